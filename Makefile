@@ -1,0 +1,27 @@
+# Thin wrapper over CMake: every target installs what it needs first, so a fresh Debian 12 machine
+# needs nothing but `make run` or `make test`.
+
+BUILD_DIR := build
+PRESET    := dev
+
+.PHONY: all deps configure build run test clean
+
+all: build
+
+deps:
+	@./tools/install-deps
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@./tools/run-plovix
+
+test: build
+	@ctest --preset $(PRESET)
+
+clean:
+	rm -rf $(BUILD_DIR)

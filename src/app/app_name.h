@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string_view>
+
+// Names the preferences folder and file.
+inline constexpr std::string_view kAppName = "Plovix";

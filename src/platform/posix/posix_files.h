@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/files.h"
+
+namespace Platform::Posix {
+
+// Files on a POSIX file system. Replace writes a temporary file beside the target, flushes it to
+// the disk and renames it over the target, so the target is never seen truncated or half written.
+class PosixFiles : public Files {
+ public:
+  bool Exists(const std::filesystem::path& path) const override;
+  void CreateFolder(const std::filesystem::path& path) override;
+  std::string Read(const std::filesystem::path& path) const override;
+  void Replace(const std::filesystem::path& path, std::string_view content) override;
+};
+
+}  // namespace Platform::Posix

@@ -1,0 +1,77 @@
+#include "preferences/prefs.h"
+
+#include <algorithm>
+
+#include "platform/io_error.h"
+#include "preferences/expanded_json_writer.h"
+#include "preferences/preference_not_found_exception.h"
+
+namespace PreferencesModule {
+namespace {
+
+bool IsJsonWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
+  std::filesystem::path result = path;
+  result += suffix;
+  return result;
+}
+
+}  // namespace
+
+Prefs::Prefs(std::string appName, const Platform::DataFolder& dataFolder, Platform::Files& files)
+    : mAppName(std::move(appName)), mDataFolder(dataFolder), mFiles(files) {}
+
+const PreferenceValue& Prefs::Get(const std::string& key) const {
+  const auto member = mPreferences.find(key);
+  if (member == mPreferences.end())
+    throw PreferenceNotFoundException(key);
+  return *member;
+}
+
+bool Prefs::Load() {
+  const std::filesystem::path folder = mDataFolder.ApplicationData() / mAppName;
+  if (!mFiles.Exists(folder))
+    mFiles.CreateFolder(folder);
+  mPreferencesFile = folder / (mAppName + ".pref");
+  if (!mFiles.Exists(mPreferencesFile))
+    return false;
+
+  std::string text = mFiles.Read(mPreferencesFile);
+  if (std::all_of(text.begin(), text.end(), IsJsonWhiteSpace)) {
+    mUnloadedText.reset();
+    return true;
+  }
+  PreferenceValue parsed = PreferenceValue::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    mUnloadedText = std::move(text);
+    return false;
+  }
+  mPreferences = std::move(parsed);
+  mUnloadedText.reset();
+  return true;
+}
+
+bool Prefs::Save() {
+  if (mPreferencesFile.empty())
+    return false;
+  const std::string text = RenderExpanded(mPreferences);
+  try {
+    if (mUnloadedText) {
+      mFiles.Replace(WithSuffix(mPreferencesFile, ".bad"), *mUnloadedText);
+      mUnloadedText.reset();
+    }
+    mFiles.Replace(mPreferencesFile, text);
+  } catch (const Platform::IOError&) {
+    return false;
+  }
+  return true;
+}
+
+void Prefs::Set(const std::string& key, PreferenceValue value) {
+  mPreferences[key] = std::move(value);
+}
+
+}  // namespace PreferencesModule

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/data_folder.h"
+#include "platform/files.h"
+#include "preferences/preference_value.h"
+
+namespace PreferencesModule {
+
+// The application's options as named values of one JSON object, read from and written to one
+// file in the user's application data folder. It never saves by itself.
+class Prefs {
+ public:
+  // Member-style access: reads through Get, assigns through Set.
+  class Member {
+   public:
+    Member(Prefs& store, std::string key) : mStore(store), mKey(std::move(key)) {}
+    const PreferenceValue& Value() const { return mStore.Get(mKey); }
+    Member& operator=(PreferenceValue value) {
+      mStore.Set(mKey, std::move(value));
+      return *this;
+    }
+
+   private:
+    Prefs& mStore;
+    std::string mKey;
+  };
+
+  Prefs(std::string appName, const Platform::DataFolder& dataFolder, Platform::Files& files);
+
+  // The value stored under the key, letter case included; throws PreferenceNotFoundException.
+  const PreferenceValue& Get(const std::string& key) const;
+
+  // Reads the file into the store. False when there is no file or its text is not a JSON object;
+  // the store is then unchanged. A file that cannot be read throws Platform::IOError.
+  bool Load();
+
+  Member operator[](std::string key) { return Member(*this, std::move(key)); }
+  const PreferenceValue& operator[](const std::string& key) const { return Get(key); }
+
+  // Writes the whole store to the file, replacing it as one step. False when no Load has located
+  // the file yet or the file could not be written; the file is then as it was.
+  bool Save();
+
+  void Set(const std::string& key, PreferenceValue value);
+
+ private:
+  PreferenceValue mPreferences = PreferenceValue::object();
+  std::filesystem::path mPreferencesFile;
+  std::string mAppName;
+  const Platform::DataFolder& mDataFolder;
+  Platform::Files& mFiles;
+  // The text of a file that did not parse: kept beside it before the next save replaces it, so
+  // that a hand edit with a typo is never lost.
+  std::optional<std::string> mUnloadedText;
+};
+
+}  // namespace PreferencesModule

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/io_error.h"
+
+namespace Fakes {
+
+// Files held in memory. Records every replacement, and fails the operations on the paths a test
+// names, as a full disk or a denied permission would.
+class FakeFiles : public Platform::Files {
+ public:
+  bool Exists(const std::filesystem::path& path) const override {
+    return files.count(path) != 0 || folders.count(path) != 0;
+  }
+
+  void CreateFolder(const std::filesystem::path& path) override {
+    if (failingPaths.count(path) != 0)
+      throw Platform::IOError("cannot create " + path.string());
+    for (auto folder = path; !folder.empty() && folder != folder.root_path();
+         folder = folder.parent_path()) {
+      folders.insert(folder);
+    }
+  }
+
+  std::string Read(const std::filesystem::path& path) const override {
+    const auto file = files.find(path);
+    if (file == files.end() || failingPaths.count(path) != 0) {
+      throw Platform::IOError("cannot read " + path.string());
+    }
+    return file->second;
+  }
+
+  void Replace(const std::filesystem::path& path, std::string_view content) override {
+    if (failingPaths.count(path) != 0)
+      throw Platform::IOError("cannot write " + path.string());
+    files[path] = std::string(content);
+    replaced.push_back(path);
+  }
+
+  std::map<std::filesystem::path, std::string> files;
+  std::set<std::filesystem::path> folders;
+  std::set<std::filesystem::path> failingPaths;
+  std::vector<std::filesystem::path> replaced;
+};
+
+}  // namespace Fakes

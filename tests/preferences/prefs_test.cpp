@@ -1,0 +1,304 @@
+#include "preferences/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fakes/fake_data_folder.h"
+#include "fakes/fake_files.h"
+#include "platform/io_error.h"
+#include "platform/posix/posix_files.h"
+#include "preferences/preference_not_found_exception.h"
+#include "support/temporary_folder.h"
+#include "support/unprivileged.h"
+
+namespace PreferencesModule {
+namespace {
+
+namespace fs = std::filesystem;
+using Support::ReadFile;
+using Support::WriteFile;
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  fs::path Folder() const { return temporary.Path() / "config" / "Plovix"; }
+  fs::path File() const { return Folder() / "Plovix.pref"; }
+  fs::path BadFile() const { return Folder() / "Plovix.pref.bad"; }
+
+  void GivenFile(std::string_view content) {
+    fs::create_directories(Folder());
+    WriteFile(File(), content);
+  }
+
+  Support::TemporaryFolder temporary;
+  Fakes::FakeDataFolder dataFolder{temporary.Path() / "config"};
+  Platform::Posix::PosixFiles files;
+  Prefs store{"Plovix", dataFolder, files};
+};
+
+TEST_F(PrefsTest, NewStoreSavesNothingAndHoldsNoKey) {
+  EXPECT_FALSE(store.Save());
+  EXPECT_FALSE(fs::exists(temporary.Path() / "config"));
+  EXPECT_THROW(store.Get("HideDesktopIcons"), PreferenceNotFoundException);
+}
+
+TEST(PreferenceNotFoundExceptionTest, MessageNamesTheKey) {
+  EXPECT_STREQ(PreferenceNotFoundException("AppLaunchAtLogin").what(),
+               "Preference value 'AppLaunchAtLogin' does not exist.");
+}
+
+TEST_F(PrefsTest, GetOfMissingKeyRaisesWithItsName) {
+  ASSERT_FALSE(store.Load());
+  try {
+    store.Get("AppLaunchAtLogin");
+    FAIL() << "no exception";
+  } catch (const PreferenceNotFoundException& e) {
+    EXPECT_STREQ(e.what(), "Preference value 'AppLaunchAtLogin' does not exist.");
+  }
+}
+
+TEST_F(PrefsTest, FirstLoadCreatesTheFoldersAndTheSaveCreatesTheFile) {
+  EXPECT_FALSE(store.Load());
+  EXPECT_TRUE(fs::is_directory(Folder()));
+  EXPECT_FALSE(fs::exists(File()));
+
+  store["HideDesktopIcons"] = false;
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(File()), "{\n  \"HideDesktopIcons\":false\n}\n");
+}
+
+TEST_F(PrefsTest, SaveOfEmptyStoreWritesAnEmptyObject) {
+  store.Load();
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(File()), "{\n}\n");
+}
+
+TEST_F(PrefsTest, SetChangesMemoryOnlyUntilSave) {
+  GivenFile(R"({"HideDesktopIcons":true})");
+  ASSERT_TRUE(store.Load());
+  store.Set("HideDesktopIcons", false);
+  EXPECT_EQ(store.Get("HideDesktopIcons"), false);
+  EXPECT_EQ(ReadFile(File()), R"({"HideDesktopIcons":true})");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(File()), "{\n  \"HideDesktopIcons\":false\n}\n");
+}
+
+TEST_F(PrefsTest, KeysMatchWithLetterCase) {
+  GivenFile(R"({"HideDesktopIcons":true})");
+  ASSERT_TRUE(store.Load());
+  EXPECT_THROW(store.Get("hidedesktopicons"), PreferenceNotFoundException);
+  EXPECT_EQ(store["HideDesktopIcons"].Value(), true);
+}
+
+TEST_F(PrefsTest, UnknownMembersSurviveLoadAndSaveInTheirPlace) {
+  GivenFile(R"({"Zoom":{"level":2,"names":["a","b"],"empty":{}},
+                "HideDesktopIcons":true,"Note":"say \"hi\"\n","List":[]})");
+  ASSERT_TRUE(store.Load());
+  store["HideDesktopIcons"] = false;
+  store["AppLaunchAtLogin"] = true;
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(File()),
+            "{\n"
+            "  \"Zoom\":{\n"
+            "    \"level\":2,\n"
+            "    \"names\":[\n"
+            "      \"a\",\n"
+            "      \"b\"\n"
+            "    ],\n"
+            "    \"empty\":{}\n"
+            "  },\n"
+            "  \"HideDesktopIcons\":false,\n"
+            "  \"Note\":\"say \\\"hi\\\"\\n\",\n"
+            "  \"List\":[],\n"
+            "  \"AppLaunchAtLogin\":true\n"
+            "}\n");
+}
+
+struct BrokenFileCase {
+  const char* name;
+  std::string content;
+  bool loads;
+  bool keptAsBad;
+};
+
+class BrokenFileTest : public PrefsTest, public ::testing::WithParamInterface<BrokenFileCase> {};
+
+TEST_P(BrokenFileTest, LoadSaysWhetherItLoadedAndNothingIsLost) {
+  const BrokenFileCase& c = GetParam();
+  GivenFile(c.content);
+  store.Set("Before", 1);
+
+  EXPECT_EQ(store.Load(), c.loads);
+  // A file that does not load leaves the store as it was; one that loads replaces it.
+  EXPECT_EQ(store.Get("Before"), 1);
+
+  store.Set("After", 2);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(File()), "{\n  \"Before\":1,\n  \"After\":2\n}\n");
+  if (c.keptAsBad) {
+    EXPECT_EQ(ReadFile(BadFile()), c.content);
+  } else {
+    EXPECT_FALSE(fs::exists(BadFile()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenFileTest,
+    ::testing::Values(BrokenFileCase{"Empty", "", true, false},
+                      BrokenFileCase{"OnlyWhiteSpace", " \n\t\r\n ", true, false},
+                      BrokenFileCase{"TruncatedObject", "{\n  \"HideDesktopIcons\":fal", false,
+                                     true},
+                      BrokenFileCase{"TopLevelArray", "[true, false]", false, true},
+                      BrokenFileCase{"TopLevelNumber", "42", false, true},
+                      BrokenFileCase{"InvalidUtf8", "{\"Note\":\"\xff\xfe\"}", false, true},
+                      BrokenFileCase{"TrailingGarbage", "{} x", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, NonBooleanValuesLoadAsTheyAre) {
+  GivenFile(R"({"HideDesktopIcons":"no","DisableNotifications":0,"HideActiveApps":null})");
+  ASSERT_TRUE(store.Load());
+  EXPECT_EQ(store.Get("HideDesktopIcons"), "no");
+  EXPECT_EQ(store.Get("DisableNotifications"), 0);
+  EXPECT_TRUE(store.Get("HideActiveApps").is_null());
+  EXPECT_THROW(store.Get("AppLaunchAtLogin"), PreferenceNotFoundException);
+}
+
+TEST_F(PrefsTest, ABrokenFileReplacesAnOlderBadCopyOnlyOnce) {
+  GivenFile("{oops");
+  WriteFile(BadFile(), "older mistake");
+  ASSERT_FALSE(store.Load());
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(BadFile()), "{oops");
+
+  // Later saves leave the kept copy alone.
+  WriteFile(BadFile(), "renamed by the user");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(BadFile()), "renamed by the user");
+}
+
+TEST_F(PrefsTest, AFolderInPlaceOfTheFileCannotBeLoadedNorReplaced) {
+  fs::create_directories(File() / "inside");
+  EXPECT_THROW(store.Load(), Platform::IOError);
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(fs::is_directory(File() / "inside"));
+}
+
+TEST_F(PrefsTest, SaveLeavesNoTemporaryFileBehind) {
+  store.Load();
+  ASSERT_TRUE(store.Save());
+  ASSERT_TRUE(store.Save());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Folder())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"Plovix.pref"});
+}
+
+TEST_F(PrefsTest, SaveKeepsTheFilesPermissionsAndALinkedFileLinked) {
+  const fs::path elsewhere = temporary.Path() / "dotfiles" / "plovix.json";
+  fs::create_directories(elsewhere.parent_path());
+  WriteFile(elsewhere, R"({"HideActiveApps":true})");
+  fs::permissions(elsewhere,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_directories(Folder());
+  fs::create_symlink(elsewhere, File());
+
+  ASSERT_TRUE(store.Load());
+  store["HideActiveApps"] = false;
+  ASSERT_TRUE(store.Save());
+
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadFile(elsewhere), "{\n  \"HideActiveApps\":false\n}\n");
+  EXPECT_EQ(fs::status(elsewhere).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(PrefsTest, NewFileIsPrivateToTheUser) {
+  store.Load();
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(fs::status(File()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(PrefsWriteFailureTest, WhenTheBadCopyCannotBeWrittenTheBrokenFileStays) {
+  Fakes::FakeDataFolder dataFolder("/home/user/.config");
+  Fakes::FakeFiles files;
+  const fs::path file = "/home/user/.config/Plovix/Plovix.pref";
+  files.files[file] = "{broken";
+  files.failingPaths.insert("/home/user/.config/Plovix/Plovix.pref.bad");
+  Prefs store("Plovix", dataFolder, files);
+
+  ASSERT_FALSE(store.Load());
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(files.files[file], "{broken");
+  EXPECT_TRUE(files.replaced.empty());
+}
+
+TEST(PrefsWriteFailureTest, AFailedWriteKeepsTheValuesInMemory) {
+  Fakes::FakeDataFolder dataFolder("/home/user/.config");
+  Fakes::FakeFiles files;
+  const fs::path file = "/home/user/.config/Plovix/Plovix.pref";
+  files.files[file] = R"({"HideActiveApps":true})";
+  Prefs store("Plovix", dataFolder, files);
+  ASSERT_TRUE(store.Load());
+
+  store["HideActiveApps"] = false;
+  files.failingPaths.insert(file);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.Get("HideActiveApps"), false);
+  EXPECT_EQ(files.files[file], R"({"HideActiveApps":true})");
+
+  files.failingPaths.clear();
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(files.files[file], "{\n  \"HideActiveApps\":false\n}\n");
+}
+
+// Permission checks do not apply to root, so these run as an unprivileged user.
+enum class Denied { ReadOnlyFolder, ReadOnlyFile, UnreadableFile };
+
+std::string LoadAndSaveWhen(Denied denied) {
+  Support::TemporaryFolder temporary;
+  const fs::path folder = temporary.Path() / "Plovix";
+  const fs::path file = folder / "Plovix.pref";
+  fs::create_directories(folder);
+  WriteFile(file, R"({"HideDesktopIcons":true})");
+  switch (denied) {
+    case Denied::ReadOnlyFolder:
+      fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+      break;
+    case Denied::ReadOnlyFile:
+      fs::permissions(file, fs::perms::owner_read);
+      break;
+    case Denied::UnreadableFile:
+      fs::permissions(file, fs::perms::none);
+      break;
+  }
+
+  Fakes::FakeDataFolder dataFolder(temporary.Path());
+  Platform::Posix::PosixFiles files;
+  Prefs store("Plovix", dataFolder, files);
+  std::string seen;
+  try {
+    seen += store.Load() ? "loaded" : "not loaded";
+  } catch (const Platform::IOError&) {
+    seen += "load failed";
+  }
+  store["HideDesktopIcons"] = false;
+  seen += store.Save() ? ", saved" : ", not saved";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  seen += ", file: " + ReadFile(file);
+  return seen;
+}
+
+TEST(PrefsPermissionsTest, ASaveThatIsDeniedReturnsFalseAndLeavesTheOldFile) {
+  EXPECT_EQ(Support::RunUnprivileged([] { return LoadAndSaveWhen(Denied::ReadOnlyFolder); }),
+            R"(loaded, not saved, file: {"HideDesktopIcons":true})");
+  EXPECT_EQ(Support::RunUnprivileged([] { return LoadAndSaveWhen(Denied::ReadOnlyFile); }),
+            R"(loaded, not saved, file: {"HideDesktopIcons":true})");
+}
+
+TEST(PrefsPermissionsTest, AnUnreadableFileFailsTheLoadAndIsNotReplaced) {
+  EXPECT_EQ(Support::RunUnprivileged([] { return LoadAndSaveWhen(Denied::UnreadableFile); }),
+            R"(load failed, not saved, file: {"HideDesktopIcons":true})");
+}
+
+}  // namespace
+}  // namespace PreferencesModule
