@@ -1,27 +1,112 @@
 #include "app/app.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "app/app_name.h"
 #include "platform/io_error.h"
 #include "preferences/option.h"
+#include "preferences/option_reader.h"
 #include "preferences/preferences_module.h"
+#include "statusmenu/menu_items_tag.h"
+#include "statusmenu/p_menu_item_mbs.h"
 
+using PModule::MenuItemsTag;
 using PreferencesModule::Preferences;
+namespace Options = PreferencesModule::Options;
 
-App::App(Platform::Services services) : mServices(services) {}
+namespace {
+
+// The presentation actions in the order they run, both when the mode goes on and when it goes
+// off: Do Not Disturb first, desktop icons second, other applications last.
+struct PresentationStep {
+  PreferencesModule::Option option;
+  void (PModule::PScriptRunner::*action)(bool on);
+};
+
+constexpr PresentationStep kPresentationSteps[] = {
+    {Options::DisableNotifications, &PModule::PScriptRunner::DisableNotifications},
+    {Options::HideDesktopIcons, &PModule::PScriptRunner::HideDesktopIcons},
+    {Options::HideActiveApps, &PModule::PScriptRunner::HideActiveApps},
+};
+
+}  // namespace
+
+App::App(Platform::Services services)
+    : mServices(services), mPictures(services.resources), mScriptRunner(services.scriptEngine) {}
+
+void App::Event_Activate() {}
+
+void App::Event_Open() {
+  APPStatus = std::make_shared<PModule::PStatus>(mServices.statusBar, mServices.appearance,
+                                                 mPictures, mServices.debugLog);
+
+  // The status line at position 0 is never chosen and gets no handler.
+  for (std::int64_t i = 1; i < APPStatus->Menu->NumberOfItems(); ++i) {
+    auto entry = std::dynamic_pointer_cast<PModule::PMenuItemMBS>(APPStatus->Menu->Item(i));
+    if (!entry) {
+      throw std::logic_error("The status menu entry at position " + std::to_string(i) +
+                             " is not a status menu item.");
+    }
+    entry->AddItemClickedHandler([this](Platform::MenuItem& item) { MenuItemAction(item); });
+  }
+
+  InitializePreferences();
+  UpdateMenuUI();
+}
+
+void App::Event_Close() {
+  SavePreferences();
+}
+
+void App::MenuItemAction(Platform::MenuItem& item) {
+  const std::int64_t tag = item.Tag();
+  mServices.debugLog.Write(std::to_string(tag));
+  switch (static_cast<MenuItemsTag>(tag)) {
+    case MenuItemsTag::ModeToggle:
+      SwitchPresentationMode();
+      break;
+    case MenuItemsTag::Settings:
+      ShowSettingsWindow();
+      break;
+    case MenuItemsTag::Exit:
+      mServices.application.Quit(0);
+      break;
+    case MenuItemsTag::ModeStatus:
+    case MenuItemsTag::HideDesktopIcons:
+    case MenuItemsTag::DisableNotifications:
+    case MenuItemsTag::HideActiveApps:
+      break;
+  }
+}
+
+void App::SwitchPresentationMode() {
+  APPPresentationMode = !APPPresentationMode;
+  // The menu and the icon show the new mode before any action runs.
+  UpdateMenuUI();
+  for (const auto& step : kPresentationSteps) {
+    if (!PreferencesModule::ReadOption(*Preferences, step.option))
+      continue;
+    (mScriptRunner.*step.action)(APPPresentationMode);
+  }
+}
+
+// TODO(#4): show the settings window once it exists.
+void App::ShowSettingsWindow() {}
 
 void App::InitializePreferences() {
   PreferencesModule::Initialize(std::string(kAppName), mServices.dataFolder, mServices.files);
   bool loaded = false;
   try {
     loaded = Preferences->Load();
-  } catch (const Platform::IOError&) {
+  } catch (const Platform::IOError& error) {
     // An unreadable file must not keep the application from starting; the defaults stand in for
     // it, and a save that fails as well is reported then.
-    loaded = false;
+    mServices.debugLog.Write(std::string("Could not read the preferences: ") + error.what());
   }
   if (loaded)
     return;
-  for (const auto& option : PreferencesModule::Options::All) {
+  for (const auto& option : Options::All) {
     (*Preferences)[std::string(option.key)] = option.defaultValue;
   }
 }
@@ -29,4 +114,36 @@ void App::InitializePreferences() {
 void App::SavePreferences() {
   if (!Preferences->Save())
     mServices.messageBox.Show("Could not save preferences.");
+}
+
+void App::UpdateMenuUI() {
+  APPStatus->SetStatusImage(APPPresentationMode);
+  for (std::int64_t i = 0; i < APPStatus->Menu->NumberOfItems(); ++i) {
+    const auto entry = APPStatus->Menu->Item(i);
+    switch (static_cast<MenuItemsTag>(entry->Tag())) {
+      case MenuItemsTag::ModeStatus:
+        entry->SetTitle(APPPresentationMode ? "Presentation Mode: On" : "Presentation Mode: Off");
+        break;
+      case MenuItemsTag::ModeToggle:
+        entry->SetTitle(APPPresentationMode ? "Deactivate Presentation Mode"
+                                            : "Activate Presentation Mode");
+        break;
+      case MenuItemsTag::HideDesktopIcons:
+        entry->SetState(
+            PreferencesModule::ReadOptionState(*Preferences, Options::HideDesktopIcons));
+        break;
+      case MenuItemsTag::DisableNotifications:
+        entry->SetState(
+            PreferencesModule::ReadOptionState(*Preferences, Options::DisableNotifications));
+        break;
+      case MenuItemsTag::HideActiveApps:
+        entry->SetState(PreferencesModule::ReadOptionState(*Preferences, Options::HideActiveApps));
+        break;
+      case MenuItemsTag::Settings:
+        entry->SetEnabled(!APPPresentationMode);
+        break;
+      case MenuItemsTag::Exit:
+        break;
+    }
+  }
 }

@@ -1,14 +1,31 @@
 #pragma once
 
-#include "platform/services.h"
+#include <memory>
 
-// The application object: receives the application's events and owns its state.
+#include "actions/p_script_runner.h"
+#include "platform/menu_item.h"
+#include "platform/services.h"
+#include "statusmenu/p_status.h"
+#include "statusmenu/status_pictures.h"
+
+// The application object: receives the application's events, owns the status item and holds the
+// presentation mode.
 class App {
  public:
   explicit App(Platform::Services services);
   virtual ~App() = default;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
+
+  // The application became active: nothing to do.
+  virtual void Event_Activate();
+  // Delivered once at start: builds the status menu, connects it, loads the options, refreshes.
+  virtual void Event_Open();
+  // Delivered before a normal end: saves the options. Presentation mode is left as it is.
+  virtual void Event_Close();
+
+  // The one handler of every choice in the status menu.
+  virtual void MenuItemAction(Platform::MenuItem& item);
 
   // Creates the preference store and loads the preferences file, or assigns the defaults when
   // nothing could be loaded.
@@ -17,6 +34,18 @@ class App {
   // Writes the preferences file; tells the user when that fails.
   virtual void SavePreferences();
 
+  // Brings the status menu's titles, check marks, settings entry and icon in line with the
+  // presentation mode and the options.
+  virtual void UpdateMenuUI();
+
+  std::shared_ptr<PModule::PStatus> APPStatus;
+  bool APPPresentationMode = false;
+
  private:
+  void SwitchPresentationMode();
+  void ShowSettingsWindow();
+
   Platform::Services mServices;
+  PModule::StatusPictures mPictures;
+  PModule::PScriptRunner mScriptRunner;
 };

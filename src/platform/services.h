@@ -1,17 +1,29 @@
 #pragma once
 
+#include "platform/appearance.h"
+#include "platform/application.h"
 #include "platform/data_folder.h"
+#include "platform/debug_log.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/resources.h"
+#include "platform/script_engine.h"
+#include "platform/status_bar.h"
 
 namespace Platform {
 
 // What the application's logic reaches of the platform it runs on. The platform owns each
 // service for the whole run.
 struct Services {
+  Application& application;
+  Appearance& appearance;
   const DataFolder& dataFolder;
+  DebugLog& debugLog;
   Files& files;
   MessageBox& messageBox;
+  Resources& resources;
+  ScriptEngine& scriptEngine;
+  StatusBar& statusBar;
 };
 
 }  // namespace Platform

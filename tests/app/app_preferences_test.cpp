@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "fakes/fake_data_folder.h"
-#include "fakes/fake_message_box.h"
+#include "fakes/fake_platform.h"
 #include "platform/posix/posix_files.h"
 #include "preferences/option_reader.h"
 #include "preferences/preference_not_found_exception.h"
@@ -28,6 +27,7 @@ constexpr const char* kDefaultsFile =
 
 class AppPreferencesTest : public ::testing::Test {
  protected:
+  AppPreferencesTest() { platform.dataFolder.path = temporary.Path(); }
   ~AppPreferencesTest() override { Preferences.reset(); }
 
   fs::path File() const { return temporary.Path() / "Plovix" / "Plovix.pref"; }
@@ -47,10 +47,11 @@ class AppPreferencesTest : public ::testing::Test {
   }
 
   Support::TemporaryFolder temporary;
-  Fakes::FakeDataFolder dataFolder{temporary.Path()};
+  Fakes::FakePlatform platform;
+  Fakes::FakeDataFolder& dataFolder = platform.dataFolder;
   Platform::Posix::PosixFiles files;
-  Fakes::FakeMessageBox messageBox;
-  App app{{dataFolder, files, messageBox}};
+  Fakes::FakeMessageBox& messageBox = platform.messageBox;
+  App app{platform.Services(files)};
 };
 
 constexpr const char* kAllDefaults =

@@ -12,20 +12,16 @@ namespace Fakes {
 // A data folder at a path the test chooses, or one that cannot be found.
 class FakeDataFolder : public Platform::DataFolder {
  public:
-  explicit FakeDataFolder(std::filesystem::path path) : mPath(std::move(path)) {}
+  explicit FakeDataFolder(std::filesystem::path folder) : path(std::move(folder)) {}
 
   std::filesystem::path ApplicationData() const override {
-    ++calls;
     if (failure)
       throw Platform::IOError(*failure);
-    return mPath;
+    return path;
   }
 
+  std::filesystem::path path;
   std::optional<std::string> failure;
-  mutable int calls = 0;
-
- private:
-  std::filesystem::path mPath;
 };
 
 }  // namespace Fakes

@@ -1,0 +1,275 @@
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_platform.h"
+#include "preferences/preferences_module.h"
+
+namespace {
+
+using Fakes::FakeNativeMenuItem;
+using Platform::PresentationAction;
+using Platform::ScriptId;
+
+class AppTest : public ::testing::Test {
+ protected:
+  ~AppTest() override { PreferencesModule::Preferences.reset(); }
+
+  void GivenPreferences(const std::string& json) {
+    platform.files.files[Fakes::FakePlatform::kPreferencesFile] = json;
+  }
+  void GivenOptions(bool disableNotifications, bool hideDesktopIcons, bool hideActiveApps) {
+    auto flag = [](bool value) { return value ? "true" : "false"; };
+    GivenPreferences(std::string("{\"DisableNotifications\":") + flag(disableNotifications) +
+                     ",\"HideDesktopIcons\":" + flag(hideDesktopIcons) +
+                     ",\"HideActiveApps\":" + flag(hideActiveApps) + "}");
+  }
+
+  FakeNativeMenuItem& Entry(std::int64_t index) {
+    return static_cast<FakeNativeMenuItem&>(app.APPStatus->Menu->Item(index)->Native());
+  }
+  void Choose(std::int64_t index) { ASSERT_TRUE(Entry(index).Choose()) << "entry " << index; }
+
+  std::vector<ScriptId> RanScripts() const {
+    std::vector<ScriptId> ran;
+    for (const auto& run : platform.scriptEngine.runs)
+      ran.push_back(run.id);
+    return ran;
+  }
+
+  std::string ShownPicture() {
+    auto image =
+        std::dynamic_pointer_cast<Fakes::FakeImage>(platform.statusBar.statusItems.at(0)->image);
+    return std::dynamic_pointer_cast<Fakes::FakePicture>(image->picture)->name;
+  }
+
+  // What the menu shows: status line, mode entry, the three check marks, whether Settings is
+  // enabled, and the icon.
+  std::string Shown() {
+    return Entry(0).title + " | " + Entry(1).title + " | " +
+           std::to_string(Entry(3).state.value_or(-1)) +
+           std::to_string(Entry(4).state.value_or(-1)) +
+           std::to_string(Entry(5).state.value_or(-1)) + " | " +
+           (Entry(7).enabled.value_or(true) ? "settings" : "no settings") + " | " + ShownPicture();
+  }
+
+  Fakes::FakePlatform platform;
+  App app{platform.Services()};
+};
+
+TEST_F(AppTest, StartsWithPresentationModeOffAndNoStatusItem) {
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_EQ(app.APPStatus, nullptr);
+}
+
+TEST_F(AppTest, OpenConnectsEveryEntryButTheStatusLine) {
+  app.Event_Open();
+  // The entries that can be chosen reach the command handler: one tag line after the entry's own.
+  for (std::int64_t index : {7, 1, 1}) {
+    Choose(index);
+  }
+  EXPECT_EQ(
+      platform.debugLog.lines,
+      (std::vector<std::string>{"You chose menu item number 5", "5", "You chose menu item number 1",
+                                "1", "You chose menu item number 1", "1"}));
+
+  // Entries that cannot be chosen in the menu still carry the handler, except the status line.
+  platform.debugLog.lines.clear();
+  for (std::int64_t index = 0; index < 9; ++index)
+    Entry(index).action();
+  EXPECT_EQ(platform.debugLog.lines,
+            (std::vector<std::string>{
+                "You chose menu item number 0", "You chose menu item number 1", "1",
+                "You chose menu item number 0", "0", "You chose menu item number 2", "2",
+                "You chose menu item number 3", "3", "You chose menu item number 4", "4",
+                "You chose menu item number 0", "0", "You chose menu item number 5", "5",
+                "You chose menu item number 6", "6"}));
+}
+
+TEST_F(AppTest, DisabledEntriesCannotBeChosen) {
+  app.Event_Open();
+  for (std::int64_t index : {0, 2, 3, 4, 5, 6})
+    EXPECT_FALSE(Entry(index).Choose()) << index;
+  EXPECT_TRUE(platform.debugLog.lines.empty());
+}
+
+struct StoredOptionsCase {
+  std::string json;
+  std::string checkMarks;
+};
+
+class AppRefreshTest : public AppTest, public ::testing::WithParamInterface<StoredOptionsCase> {};
+
+TEST_P(AppRefreshTest, AfterStartTheCheckMarksFollowTheStoredOptions) {
+  GivenPreferences(GetParam().json);
+  app.Event_Open();
+  EXPECT_EQ(Shown(), "Presentation Mode: Off | Activate Presentation Mode | " +
+                         GetParam().checkMarks + " | settings | staticon_light");
+}
+
+// Check marks in menu order: Hide Desktop Icons, Disable Notifications, Hide Active Apps.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppRefreshTest,
+    ::testing::Values(StoredOptionsCase{"", "111"},  // no file: the defaults
+                      StoredOptionsCase{R"({"HideDesktopIcons":false,"DisableNotifications":true,)"
+                                        R"("HideActiveApps":false})",
+                                        "010"},
+                      StoredOptionsCase{R"({"HideDesktopIcons":true,"DisableNotifications":false,)"
+                                        R"("HideActiveApps":true})",
+                                        "101"},
+                      StoredOptionsCase{R"({"DisableNotifications":false})",
+                                        "101"},  // missing keys: defaults
+                      StoredOptionsCase{R"({"HideDesktopIcons":0,"DisableNotifications":"yes",)"
+                                        R"("HideActiveApps":"unsure"})",
+                                        "011"}));
+
+TEST_F(AppTest, SwitchingTheModeChangesTitlesSettingsAndIconButNotTheCheckMarks) {
+  GivenOptions(false, false, false);
+  platform.appearance.dark = true;
+  app.Event_Open();
+  EXPECT_EQ(Shown(),
+            "Presentation Mode: Off | Activate Presentation Mode | 000 | settings | "
+            "staticon_dark");
+  Choose(1);
+  EXPECT_TRUE(app.APPPresentationMode);
+  EXPECT_EQ(Shown(),
+            "Presentation Mode: On | Deactivate Presentation Mode | 000 | no settings | "
+            "staticon_dark_active");
+  EXPECT_FALSE(Entry(7).Choose());
+
+  platform.appearance.dark = false;
+  Choose(1);
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_EQ(Shown(),
+            "Presentation Mode: Off | Activate Presentation Mode | 000 | settings | "
+            "staticon_light");
+  EXPECT_TRUE(platform.scriptEngine.runs.empty());
+  // Separators keep their look: only their invisible title follows the status line.
+  EXPECT_TRUE(Entry(2).separator);
+  EXPECT_FALSE(Entry(2).enabled.has_value());
+}
+
+TEST_F(AppTest, RefreshingTwiceChangesNothing) {
+  app.Event_Open();
+  const std::string before = Shown();
+  app.UpdateMenuUI();
+  app.UpdateMenuUI();
+  EXPECT_EQ(Shown(), before);
+  EXPECT_EQ(platform.resources.loads["staticon_light"], 1);
+}
+
+TEST_F(AppTest, AnAppearanceChangeShowsOnlyAtTheNextRefresh) {
+  app.Event_Open();
+  platform.appearance.dark = true;
+  EXPECT_EQ(ShownPicture(), "staticon_light");
+  app.UpdateMenuUI();
+  EXPECT_EQ(ShownPicture(), "staticon_dark");
+}
+
+class AppModeSwitchTest : public AppTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AppModeSwitchTest, RunsTheEnabledActionsInOrderOnAndOff) {
+  const bool disableNotifications = GetParam() & 1;
+  const bool hideDesktopIcons = GetParam() & 2;
+  const bool hideActiveApps = GetParam() & 4;
+  GivenOptions(disableNotifications, hideDesktopIcons, hideActiveApps);
+  app.Event_Open();
+
+  std::vector<std::string> menuDuringActions;
+  platform.scriptEngine.onRun = [&](ScriptId) { menuDuringActions.push_back(Entry(0).title); };
+
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    platform.scriptEngine.runs.clear();
+    menuDuringActions.clear();
+    Choose(1);
+
+    std::vector<ScriptId> expected;
+    if (disableNotifications)
+      expected.push_back({PresentationAction::DisableNotifications, on});
+    if (hideDesktopIcons)
+      expected.push_back({PresentationAction::HideDesktopIcons, on});
+    if (hideActiveApps)
+      expected.push_back({PresentationAction::HideActiveApps, on});
+    std::vector<ScriptId> ran;
+    for (const auto& run : platform.scriptEngine.runs)
+      ran.push_back(run.id);
+    EXPECT_EQ(ran, expected);
+    // The menu shows the new mode before the first action runs.
+    EXPECT_EQ(menuDuringActions,
+              std::vector<std::string>(expected.size(),
+                                       on ? "Presentation Mode: On" : "Presentation Mode: Off"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCombinations, AppModeSwitchTest, ::testing::Range(0, 8));
+
+TEST_F(AppTest, SwitchingOffUndoesTheOptionsEnabledAtThatMoment) {
+  GivenOptions(false, true, true);
+  app.Event_Open();
+  Choose(1);
+  // Changed while presentation mode is on, as the settings window may do.
+  (*PreferencesModule::Preferences)["DisableNotifications"] = true;
+  (*PreferencesModule::Preferences)["HideActiveApps"] = false;
+  platform.scriptEngine.runs.clear();
+  Choose(1);
+  std::vector<ScriptId> ran;
+  for (const auto& run : platform.scriptEngine.runs)
+    ran.push_back(run.id);
+  EXPECT_EQ(ran, (std::vector<ScriptId>{{PresentationAction::DisableNotifications, false},
+                                        {PresentationAction::HideDesktopIcons, false}}));
+}
+
+TEST_F(AppTest, AMissingOptionCountsAsItsDefaultWhenSwitching) {
+  GivenPreferences(R"({"HideDesktopIcons":false})");
+  app.Event_Open();
+  Choose(1);
+  std::vector<ScriptId> ran;
+  for (const auto& run : platform.scriptEngine.runs)
+    ran.push_back(run.id);
+  EXPECT_EQ(ran, (std::vector<ScriptId>{{PresentationAction::DisableNotifications, true},
+                                        {PresentationAction::HideActiveApps, true}}));
+}
+
+TEST_F(AppTest, ExitQuitsWithCodeZeroAndTheCloseEventSaves) {
+  app.Event_Open();
+  Choose(1);
+  platform.scriptEngine.runs.clear();
+  Choose(8);
+  EXPECT_EQ(platform.application.quitCodes, std::vector<int>{0});
+  EXPECT_EQ(platform.debugLog.lines.back(), "6");
+  // Presentation mode stays on and nothing is undone.
+  EXPECT_TRUE(app.APPPresentationMode);
+  EXPECT_TRUE(platform.scriptEngine.runs.empty());
+
+  EXPECT_EQ(platform.files.files.count(Fakes::FakePlatform::kPreferencesFile), 0U);
+  app.Event_Close();
+  EXPECT_EQ(platform.files.files[Fakes::FakePlatform::kPreferencesFile],
+            "{\n"
+            "  \"DisableNotifications\":true,\n"
+            "  \"HideActiveApps\":true,\n"
+            "  \"HideDesktopIcons\":true,\n"
+            "  \"AppLaunchAtLogin\":false\n"
+            "}\n");
+  EXPECT_TRUE(platform.messageBox.shown.empty());
+}
+
+TEST_F(AppTest, ActivateDoesNothing) {
+  app.Event_Open();
+  const std::string before = Shown();
+  app.Event_Activate();
+  EXPECT_EQ(Shown(), before);
+  EXPECT_TRUE(platform.debugLog.lines.empty());
+}
+
+TEST_F(AppTest, WithoutAStatusItemOpenStopsBeforeThePreferences) {
+  platform.statusBar.failStatusItem = true;
+  EXPECT_THROW(app.Event_Open(), std::runtime_error);
+  EXPECT_EQ(app.APPStatus, nullptr);
+  EXPECT_EQ(PreferencesModule::Preferences, nullptr);
+}
+
+}  // namespace

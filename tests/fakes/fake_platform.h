@@ -1,0 +1,37 @@
+#pragma once
+
+#include "fakes/fake_appearance.h"
+#include "fakes/fake_application.h"
+#include "fakes/fake_data_folder.h"
+#include "fakes/fake_debug_log.h"
+#include "fakes/fake_files.h"
+#include "fakes/fake_message_box.h"
+#include "fakes/fake_resources.h"
+#include "fakes/fake_script_engine.h"
+#include "fakes/fake_status_bar.h"
+#include "platform/services.h"
+
+namespace Fakes {
+
+// Every platform service as a fake, with the preferences in memory under /home/tester/.config.
+struct FakePlatform {
+  static constexpr const char* kPreferencesFile = "/home/tester/.config/Plovix/Plovix.pref";
+
+  Platform::Services Services() { return Services(files); }
+  Platform::Services Services(Platform::Files& filesToUse) {
+    return {application, appearance, dataFolder,   debugLog, filesToUse,
+            messageBox,  resources,  scriptEngine, statusBar};
+  }
+
+  FakeApplication application;
+  FakeAppearance appearance;
+  FakeDataFolder dataFolder{"/home/tester/.config"};
+  FakeDebugLog debugLog;
+  FakeFiles files;
+  FakeMessageBox messageBox;
+  FakeResources resources;
+  FakeScriptEngine scriptEngine;
+  FakeStatusBar statusBar;
+};
+
+}  // namespace Fakes
