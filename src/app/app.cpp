@@ -85,8 +85,7 @@ void App::SwitchPresentationMode() {
   // The menu and the icon show the new mode before any action runs.
   UpdateMenuUI();
   for (const auto& step : kPresentationSteps) {
-    if (!PreferencesModule::ReadOption(*Preferences, step.option))
-      continue;
+    if (!PreferencesModule::ReadOption(*Preferences, step.option)) continue;
     (mScriptRunner.*step.action)(APPPresentationMode);
   }
 }
@@ -104,16 +103,14 @@ void App::InitializePreferences() {
     // it, and a save that fails as well is reported then.
     mServices.debugLog.Write(std::string("Could not read the preferences: ") + error.what());
   }
-  if (loaded)
-    return;
+  if (loaded) return;
   for (const auto& option : Options::All) {
     (*Preferences)[std::string(option.key)] = option.defaultValue;
   }
 }
 
 void App::SavePreferences() {
-  if (!Preferences->Save())
-    mServices.messageBox.Show("Could not save preferences.");
+  if (!Preferences->Save()) mServices.messageBox.Show("Could not save preferences.");
 }
 
 void App::UpdateMenuUI() {

@@ -56,8 +56,7 @@ std::string RenderExpanded(const PreferenceValue& document) {
       stack.pop_back();
       continue;
     }
-    if (frame.next != container.cbegin())
-      out += ",\n";
+    if (frame.next != container.cbegin()) out += ",\n";
     Indent(out, depth);
     if (container.is_object()) {
       out += PreferenceValue(frame.next.key()).dump();

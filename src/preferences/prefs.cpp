@@ -26,18 +26,15 @@ Prefs::Prefs(std::string appName, const Platform::DataFolder& dataFolder, Platfo
 
 const PreferenceValue& Prefs::Get(const std::string& key) const {
   const auto member = mPreferences.find(key);
-  if (member == mPreferences.end())
-    throw PreferenceNotFoundException(key);
+  if (member == mPreferences.end()) throw PreferenceNotFoundException(key);
   return *member;
 }
 
 bool Prefs::Load() {
   const std::filesystem::path folder = mDataFolder.ApplicationData() / mAppName;
-  if (!mFiles.Exists(folder))
-    mFiles.CreateFolder(folder);
+  if (!mFiles.Exists(folder)) mFiles.CreateFolder(folder);
   mPreferencesFile = folder / (mAppName + ".pref");
-  if (!mFiles.Exists(mPreferencesFile))
-    return false;
+  if (!mFiles.Exists(mPreferencesFile)) return false;
 
   std::string text = mFiles.Read(mPreferencesFile);
   if (std::all_of(text.begin(), text.end(), IsJsonWhiteSpace)) {
@@ -55,8 +52,7 @@ bool Prefs::Load() {
 }
 
 bool Prefs::Save() {
-  if (mPreferencesFile.empty())
-    return false;
+  if (mPreferencesFile.empty()) return false;
   const std::string text = RenderExpanded(mPreferences);
   try {
     if (mUnloadedText) {

@@ -6,8 +6,7 @@ namespace PModule {
 
 void PMenuItemMBS::Event_Action() {
   mLog.Write("You chose menu item number " + std::to_string(Tag()));
-  if (mItemClicked)
-    mItemClicked(*this);
+  if (mItemClicked) mItemClicked(*this);
 }
 
 }  // namespace PModule

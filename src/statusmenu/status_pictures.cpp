@@ -20,8 +20,7 @@ std::shared_ptr<Platform::Picture> StatusPictures::staticon_dark_active() {
 
 std::shared_ptr<Platform::Picture> StatusPictures::Cached(std::shared_ptr<Platform::Picture>& cache,
                                                           const char* name) {
-  if (!cache)
-    cache = mResources.OpenPicture(name);
+  if (!cache) cache = mResources.OpenPicture(name);
   return cache;
 }
 

@@ -16,8 +16,7 @@ using Platform::PresentationAction;
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const auto& line : lines)
-    text += (text.empty() ? "" : "\n") + line;
+  for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;
 }
 

@@ -35,8 +35,7 @@ class AppTest : public ::testing::Test {
 
   std::vector<ScriptId> RanScripts() const {
     std::vector<ScriptId> ran;
-    for (const auto& run : platform.scriptEngine.runs)
-      ran.push_back(run.id);
+    for (const auto& run : platform.scriptEngine.runs) ran.push_back(run.id);
     return ran;
   }
 
@@ -78,8 +77,7 @@ TEST_F(AppTest, OpenConnectsEveryEntryButTheStatusLine) {
 
   // Entries that cannot be chosen in the menu still carry the handler, except the status line.
   platform.debugLog.lines.clear();
-  for (std::int64_t index = 0; index < 9; ++index)
-    Entry(index).action();
+  for (std::int64_t index = 0; index < 9; ++index) Entry(index).action();
   EXPECT_EQ(platform.debugLog.lines,
             (std::vector<std::string>{
                 "You chose menu item number 0", "You chose menu item number 1", "1",
@@ -91,8 +89,7 @@ TEST_F(AppTest, OpenConnectsEveryEntryButTheStatusLine) {
 
 TEST_F(AppTest, DisabledEntriesCannotBeChosen) {
   app.Event_Open();
-  for (std::int64_t index : {0, 2, 3, 4, 5, 6})
-    EXPECT_FALSE(Entry(index).Choose()) << index;
+  for (std::int64_t index : {0, 2, 3, 4, 5, 6}) EXPECT_FALSE(Entry(index).Choose()) << index;
   EXPECT_TRUE(platform.debugLog.lines.empty());
 }
 
@@ -188,16 +185,10 @@ TEST_P(AppModeSwitchTest, RunsTheEnabledActionsInOrderOnAndOff) {
     Choose(1);
 
     std::vector<ScriptId> expected;
-    if (disableNotifications)
-      expected.push_back({PresentationAction::DisableNotifications, on});
-    if (hideDesktopIcons)
-      expected.push_back({PresentationAction::HideDesktopIcons, on});
-    if (hideActiveApps)
-      expected.push_back({PresentationAction::HideActiveApps, on});
-    std::vector<ScriptId> ran;
-    for (const auto& run : platform.scriptEngine.runs)
-      ran.push_back(run.id);
-    EXPECT_EQ(ran, expected);
+    if (disableNotifications) expected.push_back({PresentationAction::DisableNotifications, on});
+    if (hideDesktopIcons) expected.push_back({PresentationAction::HideDesktopIcons, on});
+    if (hideActiveApps) expected.push_back({PresentationAction::HideActiveApps, on});
+    EXPECT_EQ(RanScripts(), expected);
     // The menu shows the new mode before the first action runs.
     EXPECT_EQ(menuDuringActions,
               std::vector<std::string>(expected.size(),
@@ -216,22 +207,16 @@ TEST_F(AppTest, SwitchingOffUndoesTheOptionsEnabledAtThatMoment) {
   (*PreferencesModule::Preferences)["HideActiveApps"] = false;
   platform.scriptEngine.runs.clear();
   Choose(1);
-  std::vector<ScriptId> ran;
-  for (const auto& run : platform.scriptEngine.runs)
-    ran.push_back(run.id);
-  EXPECT_EQ(ran, (std::vector<ScriptId>{{PresentationAction::DisableNotifications, false},
-                                        {PresentationAction::HideDesktopIcons, false}}));
+  EXPECT_EQ(RanScripts(), (std::vector<ScriptId>{{PresentationAction::DisableNotifications, false},
+                                                 {PresentationAction::HideDesktopIcons, false}}));
 }
 
 TEST_F(AppTest, AMissingOptionCountsAsItsDefaultWhenSwitching) {
   GivenPreferences(R"({"HideDesktopIcons":false})");
   app.Event_Open();
   Choose(1);
-  std::vector<ScriptId> ran;
-  for (const auto& run : platform.scriptEngine.runs)
-    ran.push_back(run.id);
-  EXPECT_EQ(ran, (std::vector<ScriptId>{{PresentationAction::DisableNotifications, true},
-                                        {PresentationAction::HideActiveApps, true}}));
+  EXPECT_EQ(RanScripts(), (std::vector<ScriptId>{{PresentationAction::DisableNotifications, true},
+                                                 {PresentationAction::HideActiveApps, true}}));
 }
 
 TEST_F(AppTest, ExitQuitsWithCodeZeroAndTheCloseEventSaves) {

@@ -15,8 +15,7 @@ class FakeDataFolder : public Platform::DataFolder {
   explicit FakeDataFolder(std::filesystem::path folder) : path(std::move(folder)) {}
 
   std::filesystem::path ApplicationData() const override {
-    if (failure)
-      throw Platform::IOError(*failure);
+    if (failure) throw Platform::IOError(*failure);
     return path;
   }
 

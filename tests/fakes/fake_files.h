@@ -20,8 +20,7 @@ class FakeFiles : public Platform::Files {
   }
 
   void CreateFolder(const std::filesystem::path& path) override {
-    if (failingPaths.count(path) != 0)
-      throw Platform::IOError("cannot create " + path.string());
+    if (failingPaths.count(path) != 0) throw Platform::IOError("cannot create " + path.string());
     for (auto folder = path; !folder.empty() && folder != folder.root_path();
          folder = folder.parent_path()) {
       folders.insert(folder);
@@ -37,8 +36,7 @@ class FakeFiles : public Platform::Files {
   }
 
   void Replace(const std::filesystem::path& path, std::string_view content) override {
-    if (failingPaths.count(path) != 0)
-      throw Platform::IOError("cannot write " + path.string());
+    if (failingPaths.count(path) != 0) throw Platform::IOError("cannot write " + path.string());
     files[path] = std::string(content);
     replaced.push_back(path);
   }

@@ -27,8 +27,7 @@ class FakeNativeMenuItem : public Platform::NativeMenuItem {
   // The user chooses the entry. As in a real menu, a separator or a disabled entry cannot be
   // chosen: returns whether the choice was made.
   bool Choose() {
-    if (separator || !enabled.value_or(true) || !action)
-      return false;
+    if (separator || !enabled.value_or(true) || !action) return false;
     action();
     return true;
   }

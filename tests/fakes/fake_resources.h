@@ -21,8 +21,7 @@ class FakeResources : public Platform::Resources {
  public:
   std::shared_ptr<Platform::Picture> OpenPicture(const std::string& name) override {
     ++loads[name];
-    if (missing.count(name) != 0)
-      return nullptr;
+    if (missing.count(name) != 0) return nullptr;
     return std::make_shared<FakePicture>(name);
   }
 

@@ -18,8 +18,7 @@ class FakeScriptEngine : public Platform::ScriptEngine {
 
   void Run(Platform::ScriptId id, std::string_view source) override {
     runs.push_back({id, std::string(source)});
-    if (onRun)
-      onRun(id);
+    if (onRun) onRun(id);
   }
 
   std::vector<ScriptRun> runs;

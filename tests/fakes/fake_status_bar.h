@@ -24,8 +24,7 @@ class FakeImage : public Platform::Image {
 class FakeStatusBar : public Platform::StatusBar {
  public:
   std::shared_ptr<Platform::StatusItem> NewStatusItem() override {
-    if (failStatusItem)
-      throw std::runtime_error("no status bar");
+    if (failStatusItem) throw std::runtime_error("no status bar");
     statusItems.push_back(std::make_shared<FakeStatusItem>());
     statusItems.back()->createMenuResult = placeStatusItems;
     return statusItems.back();

@@ -12,8 +12,7 @@ namespace {
 class ScopedVariable {
  public:
   ScopedVariable(const char* name, std::optional<std::string> value) : mName(name) {
-    if (const char* old = std::getenv(name))
-      mOld = old;
+    if (const char* old = std::getenv(name)) mOld = old;
     if (value) {
       ::setenv(name, value->c_str(), 1);
     } else {

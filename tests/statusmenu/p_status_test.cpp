@@ -15,8 +15,7 @@ using Fakes::FakeNativeMenuItem;
 class PStatusTest : public ::testing::Test {
  protected:
   PStatus& Status() {
-    if (!status)
-      status = std::make_unique<PStatus>(statusBar, appearance, pictures, log);
+    if (!status) status = std::make_unique<PStatus>(statusBar, appearance, pictures, log);
     return *status;
   }
   Fakes::FakeStatusItem& Item() { return *statusBar.statusItems.at(0); }

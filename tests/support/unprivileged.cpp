@@ -15,8 +15,7 @@ void WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-    if (count <= 0)
-      return;
+    if (count <= 0) return;
     done += static_cast<std::size_t>(count);
   }
 }
@@ -25,11 +24,9 @@ void WriteAll(int fd, const std::string& text) {
 
 std::string RunUnprivileged(const std::function<std::string()>& body) {
   int channel[2];
-  if (::pipe(channel) != 0)
-    return "child could not be started: pipe";
+  if (::pipe(channel) != 0) return "child could not be started: pipe";
   const pid_t child = ::fork();
-  if (child < 0)
-    return "child could not be started: fork";
+  if (child < 0) return "child could not be started: fork";
   if (child == 0) {
     ::close(channel[0]);
     std::string result;
@@ -56,8 +53,7 @@ std::string RunUnprivileged(const std::function<std::string()>& body) {
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "child ended abnormally";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child ended abnormally";
   return output;
 }
 

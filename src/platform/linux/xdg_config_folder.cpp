@@ -12,8 +12,7 @@ namespace Platform::Linux {
 namespace {
 
 std::filesystem::path HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-    return home;
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   // A session without HOME (some service managers): the account's entry still knows it.
   std::vector<char> buffer(16384);
   passwd entry{};
@@ -31,8 +30,7 @@ std::filesystem::path XdgConfigFolder::ApplicationData() const {
   // The base directory rules ignore a relative XDG_CONFIG_HOME.
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr) {
     const std::filesystem::path path(config);
-    if (path.is_absolute())
-      return path;
+    if (path.is_absolute()) return path;
   }
   return HomeFolder() / ".config";
 }

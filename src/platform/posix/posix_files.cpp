@@ -26,8 +26,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
-    if (mFd >= 0)
-      ::close(mFd);
+    if (mFd >= 0) ::close(mFd);
   }
   int Get() const { return mFd; }
   // Closes now, so that a late write error that close reports is not lost.
@@ -45,8 +44,7 @@ void WriteAll(int fd, std::string_view content, const fs::path& path) {
   while (!content.empty()) {
     const ssize_t written = ::write(fd, content.data(), content.size());
     if (written < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       Fail("Cannot write", path, errno);
     }
     content.remove_prefix(static_cast<size_t>(written));
@@ -56,8 +54,7 @@ void WriteAll(int fd, std::string_view content, const fs::path& path) {
 // A link is followed, so that a preferences file kept elsewhere and linked into place stays linked.
 fs::path ResolveLink(const fs::path& path) {
   std::error_code error;
-  if (!fs::is_symlink(path, error))
-    return path;
+  if (!fs::is_symlink(path, error)) return path;
   const fs::path target = fs::weakly_canonical(path, error);
   return error ? path : target;
 }
@@ -69,8 +66,7 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
-    if (!mPath.empty())
-      ::unlink(mPath.c_str());
+    if (!mPath.empty()) ::unlink(mPath.c_str());
   }
   const fs::path& Path() const { return mPath; }
   void Release() { mPath.clear(); }
@@ -83,35 +79,29 @@ class TemporaryFile {
 
 bool PosixFiles::Exists(const fs::path& path) const {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0)
-    return true;
-  if (errno == ENOENT || errno == ENOTDIR)
-    return false;
+  if (::lstat(path.c_str(), &info) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
   Fail("Cannot look for", path, errno);
 }
 
 void PosixFiles::CreateFolder(const fs::path& path) {
   std::error_code error;
   fs::create_directories(path, error);
-  if (error)
-    Fail("Cannot create the folder", path, error.value());
+  if (error) Fail("Cannot create the folder", path, error.value());
 }
 
 std::string PosixFiles::Read(const fs::path& path) const {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0)
-    Fail("Cannot open", path, errno);
+  if (file.Get() < 0) Fail("Cannot open", path, errno);
   std::string content;
   char buffer[8192];
   for (;;) {
     const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
     if (count < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       Fail("Cannot read", path, errno);
     }
-    if (count == 0)
-      break;
+    if (count == 0) break;
     content.append(buffer, static_cast<size_t>(count));
   }
   return content;
@@ -125,11 +115,9 @@ void PosixFiles::Replace(const fs::path& path, std::string_view content) {
   mode_t mode = S_IRUSR | S_IWUSR;
   struct stat existing {};
   if (::stat(target.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode))
-      Fail("Cannot replace", target, EISDIR);
+    if (S_ISDIR(existing.st_mode)) Fail("Cannot replace", target, EISDIR);
     // A file the user made read-only stays as it is, as an in-place write would leave it.
-    if (::access(target.c_str(), W_OK) != 0)
-      Fail("Cannot replace", target, errno);
+    if (::access(target.c_str(), W_OK) != 0) Fail("Cannot replace", target, errno);
     mode = existing.st_mode & 07777;
   } else if (errno != ENOENT) {
     Fail("Cannot look for", target, errno);
@@ -137,25 +125,21 @@ void PosixFiles::Replace(const fs::path& path, std::string_view content) {
 
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (file.Get() < 0)
-    Fail("Cannot create a temporary file in", folder, errno);
+  if (file.Get() < 0) Fail("Cannot create a temporary file in", folder, errno);
   TemporaryFile temporary{fs::path(pattern)};
 
   WriteAll(file.Get(), content, temporary.Path());
   if (::fchmod(file.Get(), mode) != 0)
     Fail("Cannot set the permissions of", temporary.Path(), errno);
-  if (::fsync(file.Get()) != 0)
-    Fail("Cannot flush", temporary.Path(), errno);
-  if (file.Close() != 0)
-    Fail("Cannot write", temporary.Path(), errno);
+  if (::fsync(file.Get()) != 0) Fail("Cannot flush", temporary.Path(), errno);
+  if (file.Close() != 0) Fail("Cannot write", temporary.Path(), errno);
   if (::rename(temporary.Path().c_str(), target.c_str()) != 0)
     Fail("Cannot replace", target, errno);
   temporary.Release();
 
   // Makes the rename itself durable; the new content is in place whatever this reports.
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.Get() >= 0)
-    ::fsync(directory.Get());
+  if (directory.Get() >= 0) ::fsync(directory.Get());
 }
 
 }  // namespace Platform::Posix
