@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "actions/launch_at_login.h"
 #include "app/app_name.h"
 #include "platform/io_error.h"
 #include "preferences/option.h"
@@ -67,7 +68,7 @@ void App::MenuItemAction(Platform::MenuItem& item) {
       SwitchPresentationMode();
       break;
     case MenuItemsTag::Settings:
-      ShowSettingsWindow();
+      SettingsWindow()->Show();
       break;
     case MenuItemsTag::Exit:
       mServices.application.Quit(0);
@@ -90,8 +91,17 @@ void App::SwitchPresentationMode() {
   }
 }
 
-// TODO(#4): show the settings window once it exists.
-void App::ShowSettingsWindow() {}
+std::shared_ptr<Settings::SettingsWindow> App::SettingsWindow() {
+  if (!mSettingsWindow || !mSettingsWindow->IsOpen()) {
+    mSettingsWindow = std::make_shared<Settings::SettingsWindow>(
+        *this, mServices.windows, mServices.textMeasurer, mServices.urlOpener);
+  }
+  return mSettingsWindow;
+}
+
+void App::LaunchAtLogin(bool enable) {
+  PModule::LaunchAtLogin(enable, mServices.application, mServices.loginItems, mServices.debugLog);
+}
 
 void App::InitializePreferences() {
   PreferencesModule::Initialize(std::string(kAppName), mServices.dataFolder, mServices.files);

@@ -5,15 +5,17 @@
 #include "actions/p_script_runner.h"
 #include "platform/menu_item.h"
 #include "platform/services.h"
+#include "settings/app_actions.h"
+#include "settings/settings_window.h"
 #include "statusmenu/p_status.h"
 #include "statusmenu/status_pictures.h"
 
 // The application object: receives the application's events, owns the status item and holds the
 // presentation mode.
-class App {
+class App : public Settings::AppActions {
  public:
   explicit App(Platform::Services services);
-  virtual ~App() = default;
+  ~App() override = default;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -32,20 +34,28 @@ class App {
   virtual void InitializePreferences();
 
   // Writes the preferences file; tells the user when that fails.
-  virtual void SavePreferences();
+  void SavePreferences() override;
 
   // Brings the status menu's titles, check marks, settings entry and icon in line with the
   // presentation mode and the options.
-  virtual void UpdateMenuUI();
+  void UpdateMenuUI() override;
+
+  // Adds the application to the system's login items, or removes it.
+  void LaunchAtLogin(bool enable) override;
+
+  // The settings window that is open, or a new one, which shows itself.
+  std::shared_ptr<Settings::SettingsWindow> SettingsWindow();
 
   std::shared_ptr<PModule::PStatus> APPStatus;
   bool APPPresentationMode = false;
 
  private:
   void SwitchPresentationMode();
-  void ShowSettingsWindow();
 
   Platform::Services mServices;
   PModule::StatusPictures mPictures;
   PModule::PScriptRunner mScriptRunner;
+  // A closed window is kept until the next one replaces it, so that it is never destroyed from
+  // inside one of its own events.
+  std::shared_ptr<Settings::SettingsWindow> mSettingsWindow;
 };

@@ -5,10 +5,14 @@
 #include "platform/data_folder.h"
 #include "platform/debug_log.h"
 #include "platform/files.h"
+#include "platform/login_items.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
 #include "platform/script_engine.h"
 #include "platform/status_bar.h"
+#include "platform/text_measurer.h"
+#include "platform/url_opener.h"
+#include "platform/windows.h"
 
 namespace Platform {
 
@@ -20,10 +24,14 @@ struct Services {
   const DataFolder& dataFolder;
   DebugLog& debugLog;
   Files& files;
+  LoginItems& loginItems;
   MessageBox& messageBox;
   Resources& resources;
   ScriptEngine& scriptEngine;
   StatusBar& statusBar;
+  TextMeasurer& textMeasurer;
+  UrlOpener& urlOpener;
+  Windows& windows;
 };
 
 }  // namespace Platform

@@ -5,10 +5,14 @@
 #include "fakes/fake_data_folder.h"
 #include "fakes/fake_debug_log.h"
 #include "fakes/fake_files.h"
+#include "fakes/fake_login_items.h"
 #include "fakes/fake_message_box.h"
 #include "fakes/fake_resources.h"
 #include "fakes/fake_script_engine.h"
 #include "fakes/fake_status_bar.h"
+#include "fakes/fake_text_measurer.h"
+#include "fakes/fake_url_opener.h"
+#include "fakes/fake_windows.h"
 #include "platform/services.h"
 
 namespace Fakes {
@@ -19,8 +23,8 @@ struct FakePlatform {
 
   Platform::Services Services() { return Services(files); }
   Platform::Services Services(Platform::Files& filesToUse) {
-    return {application, appearance, dataFolder,   debugLog, filesToUse,
-            messageBox,  resources,  scriptEngine, statusBar};
+    return {application, appearance,   dataFolder, debugLog,     filesToUse, loginItems, messageBox,
+            resources,   scriptEngine, statusBar,  textMeasurer, urlOpener,  windows};
   }
 
   FakeApplication application;
@@ -28,10 +32,14 @@ struct FakePlatform {
   FakeDataFolder dataFolder{"/home/tester/.config"};
   FakeDebugLog debugLog;
   FakeFiles files;
+  FakeLoginItems loginItems;
   FakeMessageBox messageBox;
   FakeResources resources;
   FakeScriptEngine scriptEngine;
   FakeStatusBar statusBar;
+  FakeTextMeasurer textMeasurer;
+  FakeUrlOpener urlOpener;
+  FakeWindows windows;
 };
 
 }  // namespace Fakes
