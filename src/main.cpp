@@ -1,0 +1,88 @@
+// Wires the Qt desktop and the services of the operating system to the application's logic.
+
+#include <QApplication>
+#include <QTimer>
+
+#include "app/app.h"
+#include "platform/posix/posix_files.h"
+#include "platform/qt/exception_boundary.h"
+#include "platform/qt/qt_appearance.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_debug_log.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_resources.h"
+#include "platform/qt/qt_status_bar.h"
+#include "platform/qt/qt_text_measurer.h"
+#include "platform/qt/qt_url_opener.h"
+#include "platform/qt/qt_windows.h"
+#include "platform/qt/quit_on_signals.h"
+#include "preferences/preferences_module.h"
+
+#ifdef __APPLE__
+#include "platform/macos/application_support_folder.h"
+#else
+#include "platform/linux/linux_script_engine.h"
+#include "platform/linux/xdg_autostart.h"
+#include "platform/linux/xdg_config_folder.h"
+#endif
+
+namespace {
+
+using Platform::Qt::ExceptionBoundary;
+
+// An exit code of its own for a start that left the user without any status item.
+constexpr int kNoStatusItem = 1;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qtApplication(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Plovix"));
+  QApplication::setApplicationVersion(QStringLiteral("1.0.3"));
+  // The status item is the application: closing the settings window must not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  Platform::Qt::QtApplication application;
+  Platform::Qt::QtAppearance appearance;
+  Platform::Qt::QtDebugLog debugLog;
+  Platform::Posix::PosixFiles files;
+  Platform::Qt::QtMessageBox messageBox;
+  Platform::Qt::QtResources resources;
+  Platform::Qt::QtStatusBar statusBar;
+  Platform::Qt::QtTextMeasurer textMeasurer;
+  Platform::Qt::QtUrlOpener urlOpener;
+  Platform::Qt::QtWindows windows;
+#ifdef __APPLE__
+  Platform::MacOS::ApplicationSupportFolder dataFolder;
+#else
+  Platform::Linux::XdgConfigFolder dataFolder;
+  Platform::Linux::XdgAutostart loginItems(dataFolder, files);
+  Platform::Linux::LinuxScriptEngine scriptEngine;
+#endif
+  ExceptionBoundary::Install(debugLog, messageBox);
+  Platform::Qt::QuitOnSignals quitOnSignals;
+
+  App app({application, appearance, dataFolder, debugLog, files, loginItems, messageBox, resources,
+           scriptEngine, statusBar, textMeasurer, urlOpener, windows});
+
+  QObject::connect(&qtApplication, &QGuiApplication::applicationStateChanged,
+                   [&app](Qt::ApplicationState state) {
+                     if (state == Qt::ApplicationActive) {
+                       ExceptionBoundary::Call([&app] { app.Event_Activate(); });
+                     }
+                   });
+  // The desktop session is ending: keep the options even if the session ends the process hard.
+  QObject::connect(&qtApplication, &QGuiApplication::commitDataRequest, [&app] {
+    if (PreferencesModule::Preferences) ExceptionBoundary::Call([&app] { app.SavePreferences(); });
+  });
+  QTimer::singleShot(0, [&app] {
+    if (!ExceptionBoundary::Call([&app] { app.Event_Open(); }) && !app.APPStatus) {
+      QCoreApplication::exit(kNoStatusItem);
+    }
+  });
+
+  const int exitCode = QApplication::exec();
+  // Without a preference store, start-up failed before there was anything to save.
+  if (PreferencesModule::Preferences) ExceptionBoundary::Call([&app] { app.Event_Close(); });
+  return exitCode;
+}

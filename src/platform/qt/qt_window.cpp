@@ -1,0 +1,120 @@
+#include "platform/qt/qt_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/qt/exception_boundary.h"
+#include "platform/qt/qt_controls.h"
+
+namespace Platform::Qt {
+namespace {
+
+::Qt::WindowFlags FlagsFor(const WindowProperties& properties) {
+  ::Qt::WindowFlags flags = ::Qt::Window | ::Qt::CustomizeWindowHint | ::Qt::WindowTitleHint;
+  if (properties.frame == kFrameGlobalFloating) {
+    flags |= ::Qt::Tool | ::Qt::WindowStaysOnTopHint;
+  }
+  if (properties.closeButton) flags |= ::Qt::WindowCloseButtonHint;
+  if (properties.minimizeButton) flags |= ::Qt::WindowMinimizeButtonHint;
+  if (properties.maximizeButton) flags |= ::Qt::WindowMaximizeButtonHint;
+  if (properties.fullScreenButton) flags |= ::Qt::WindowFullscreenButtonHint;
+  return flags;
+}
+
+}  // namespace
+
+void ClosingWidget::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (closed) ExceptionBoundary::Call(closed);
+}
+
+QtWindow::QtWindow(const WindowProperties& properties)
+    : mWidget(new ClosingWidget(nullptr, FlagsFor(properties))), mProperties(properties) {
+  mWidget->setWindowTitle(QString::fromStdString(properties.title));
+  if (properties.resizeable) {
+    mWidget->setMinimumSize(properties.minWidth, properties.minHeight);
+    mWidget->setMaximumSize(properties.maxWidth, properties.maxHeight);
+    mWidget->resize(properties.width, properties.height);
+  } else {
+    mWidget->setFixedSize(properties.width, properties.height);
+  }
+#ifdef Q_OS_MACOS
+  // A floating window of an application without a Dock icon must stay when another app is active.
+  if (properties.frame == kFrameGlobalFloating) {
+    mWidget->setAttribute(::Qt::WA_MacAlwaysShowToolWindow);
+  }
+#endif
+  if (properties.hasBackColor) {
+    QPalette palette = mWidget->palette();
+    palette.setColor(QPalette::Window, QColor(properties.backColor.red, properties.backColor.green,
+                                              properties.backColor.blue));
+    mWidget->setPalette(palette);
+    mWidget->setAutoFillBackground(true);
+  }
+}
+
+// Deleted later, never from inside one of its own events.
+QtWindow::~QtWindow() {
+  if (mWidget) {
+    mWidget->closed = nullptr;
+    mWidget->hide();
+    mWidget->deleteLater();
+  }
+}
+
+std::shared_ptr<CheckBox> QtWindow::AddCheckBox(const ControlProperties& properties) {
+  auto box = std::make_shared<QtCheckBox>(*mWidget, properties);
+  mTabOrder.emplace(properties.tabIndex, box->Widget());
+  return box;
+}
+
+std::shared_ptr<Label> QtWindow::AddLabel(const ControlProperties& properties) {
+  return std::make_shared<QtLabel>(*mWidget, properties);
+}
+
+std::shared_ptr<PushButton> QtWindow::AddPushButton(const ControlProperties& properties) {
+  auto button = std::make_shared<QtPushButton>(*mWidget, properties);
+  mTabOrder.emplace(properties.tabIndex, button->Widget());
+  return button;
+}
+
+void QtWindow::Show() {
+  if (!mWidget) return;
+  if (!mPlaced) {
+    ChainTabOrder();
+    Place();
+    mPlaced = true;
+  }
+  mWidget->show();
+  mWidget->raise();
+  mWidget->activateWindow();
+}
+
+void QtWindow::Close() {
+  if (mWidget) mWidget->close();
+}
+
+void QtWindow::SetClosedHandler(std::function<void()> handler) {
+  if (mWidget) mWidget->closed = std::move(handler);
+}
+
+void QtWindow::Place() {
+  if (mProperties.placement != kPlacementMainScreen) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame(QPoint(0, 0), mWidget->size());
+  frame.moveCenter(screen->availableGeometry().center());
+  mWidget->move(frame.topLeft());
+}
+
+void QtWindow::ChainTabOrder() {
+  QWidget* previous = nullptr;
+  for (const auto& [index, widget] : mTabOrder) {
+    if (!widget) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
+}  // namespace Platform::Qt

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+
+#include "platform/window.h"
+#include "platform/window_properties.h"
+
+namespace Platform::Qt {
+
+// The top-level widget: tells its owner when it has closed.
+class ClosingWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void()> closed;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+class QtWindow : public Window {
+ public:
+  explicit QtWindow(const WindowProperties& properties);
+  ~QtWindow() override;
+  QtWindow(const QtWindow&) = delete;
+  QtWindow& operator=(const QtWindow&) = delete;
+
+  std::shared_ptr<CheckBox> AddCheckBox(const ControlProperties& properties) override;
+  std::shared_ptr<Label> AddLabel(const ControlProperties& properties) override;
+  std::shared_ptr<PushButton> AddPushButton(const ControlProperties& properties) override;
+  void Show() override;
+  void Close() override;
+  void SetClosedHandler(std::function<void()> handler) override;
+
+ private:
+  void Place();
+  void ChainTabOrder();
+
+  QPointer<ClosingWidget> mWidget;
+  WindowProperties mProperties;
+  std::multimap<int, QPointer<QWidget>> mTabOrder;
+  bool mPlaced = false;
+};
+
+}  // namespace Platform::Qt
