@@ -1,0 +1,188 @@
+#include "desktop/desktop_session.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace Desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string PathVariable() {
+  const char* path = std::getenv("PATH");
+  return std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
+}
+
+bool ProcessDied(Process& process) {
+  return !process.Running();
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+DesktopSession::DesktopSession()
+    : mHome(mFolder.Path() / "home"), mConfigHome(mFolder.Path() / "home" / ".config") {
+  fs::create_directories(mHome);
+  const fs::path runtime = mFolder.Path() / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  const fs::path bus = mFolder.Path() / "bus";
+
+  mEnvironment = {PathVariable(),
+                  "HOME=" + mHome.string(),
+                  "XDG_CONFIG_HOME=" + mConfigHome.string(),
+                  "XDG_DATA_HOME=" + (mHome / ".local" / "share").string(),
+                  "XDG_CACHE_HOME=" + (mHome / ".cache").string(),
+                  "XDG_RUNTIME_DIR=" + runtime.string(),
+                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus.string(),
+                  "LANG=C.UTF-8",
+                  "QT_QPA_PLATFORM=xcb",
+                  "QT_ACCESSIBILITY=0",
+                  "NO_AT_BRIDGE=1"};
+
+  mBus = std::make_unique<Process>(
+      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                               "--address=unix:path=" + bus.string()},
+      mEnvironment);
+  if (!WaitUntil([&] { return fs::exists(bus); })) throw std::runtime_error("no D-Bus session bus");
+
+  StartDisplay();
+
+  mWindowManager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, mEnvironment);
+  mTray = std::make_unique<Process>(
+      std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
+                               "request", "--height", "24", "--SetDockType", "true",
+                               "--transparent", "false", "--tint", "0xeeeeee"},
+      mEnvironment);
+  const bool trayReady = WaitUntil([&] {
+    for (const auto& window : AllWindows()) {
+      if (window.name == "panel" && window.className == "trayer") return true;
+    }
+    return false;
+  });
+  if (!trayReady) throw std::runtime_error("the tray did not start");
+}
+
+DesktopSession::~DesktopSession() {
+  // In the reverse order of starting: the tray and the window manager before their server.
+  mTray.reset();
+  mWindowManager.reset();
+  mServer.reset();
+  mBus.reset();
+}
+
+void DesktopSession::StartDisplay() {
+  // A display number nobody uses; a server that lost the race for it ends at once.
+  for (int number = 90; number < 190; ++number) {
+    if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+        fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
+      continue;
+    }
+    const std::string display = ":" + std::to_string(number);
+    auto server = std::make_unique<Process>(
+        std::vector<std::string>{"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                 "-noreset"},
+        mEnvironment);
+    std::vector<std::string> environment = mEnvironment;
+    environment.push_back("DISPLAY=" + display);
+    const bool up = WaitUntil([&] {
+      if (ProcessDied(*server)) return true;
+      try {
+        Run({"xdpyinfo"}, environment);
+        return true;
+      } catch (const std::exception&) {
+        return false;
+      }
+    });
+    if (!up || ProcessDied(*server)) continue;
+    mServer = std::move(server);
+    mDisplay = display;
+    mEnvironment = environment;
+    return;
+  }
+  throw std::runtime_error("no free X display");
+}
+
+std::string DesktopSession::Tool(const std::vector<std::string>& argv) const {
+  return Run(argv, mEnvironment);
+}
+
+void DesktopSession::Screenshot(const fs::path& file) const {
+  fs::create_directories(file.parent_path());
+  Tool({"import", "-window", "root", file.string()});
+}
+
+void DesktopSession::ScreenshotOf(const XWindow& window, const fs::path& file) const {
+  fs::create_directories(file.parent_path());
+  Tool({"import", "-window", "root", "-crop",
+        std::to_string(window.width) + "x" + std::to_string(window.height) + "+" +
+            std::to_string(window.x) + "+" + std::to_string(window.y),
+        "+repage", file.string()});
+}
+
+std::vector<XWindow> DesktopSession::AllWindows() const {
+  static const std::regex kLine(
+      R"re(^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((?:"([^"]*)" "([^"]*)")?\)\s+)re"
+      R"re((\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+))re");
+  std::vector<XWindow> windows;
+  std::istringstream lines(Tool({"xwininfo", "-root", "-tree"}));
+  std::string line;
+  std::smatch match;
+  while (std::getline(lines, line)) {
+    if (!std::regex_search(line, match, kLine)) continue;
+    XWindow window;
+    window.id = match[1];
+    window.name = match[2];
+    window.className = match[4];
+    window.width = std::stoi(match[5]);
+    window.height = std::stoi(match[6]);
+    window.x = std::stoi(match[9]);
+    window.y = std::stoi(match[10]);
+    windows.push_back(window);
+  }
+  return windows;
+}
+
+std::vector<XWindow> DesktopSession::ViewableWindows(const std::string& className) const {
+  std::vector<XWindow> viewable;
+  for (XWindow window : AllWindows()) {
+    if (window.className != className) continue;
+    try {
+      const std::string info = Tool({"xwininfo", "-id", window.id});
+      window.viewable = info.find("Map State: IsViewable") != std::string::npos;
+    } catch (const std::exception&) {
+      continue;  // gone meanwhile
+    }
+    if (window.viewable) viewable.push_back(window);
+  }
+  return viewable;
+}
+
+void DesktopSession::Click(int x, int y) const {
+  Tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void DesktopSession::ClickIn(const XWindow& window, int x, int y) const {
+  Click(window.x + x, window.y + y);
+}
+
+void DesktopSession::Keys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> argv{"xdotool", "key", "--delay", "80"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  Tool(argv);
+}
+
+}  // namespace Desktop

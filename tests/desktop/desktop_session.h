@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/process.h"
+#include "support/temporary_folder.h"
+
+namespace Desktop {
+
+// A window of the private X server as xwininfo describes it; positions are on the screen.
+struct XWindow {
+  std::string id;
+  std::string name;
+  std::string className;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool viewable = false;
+};
+
+// A private desktop for one test: a temporary home and configuration folder, a D-Bus session
+// bus, an X server on a free display, a window manager and a tray. Nothing of the user's own
+// desktop is touched; every process is ended with the session.
+class DesktopSession {
+ public:
+  DesktopSession();
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+
+  const std::vector<std::string>& Environment() const { return mEnvironment; }
+  const std::filesystem::path& Home() const { return mHome; }
+  const std::filesystem::path& ConfigHome() const { return mConfigHome; }
+  std::filesystem::path PreferencesFile() const { return mConfigHome / "Plovix" / "Plovix.pref"; }
+  const std::string& Display() const { return mDisplay; }
+
+  // Runs an X tool (xdotool, xwininfo, import) on this desktop and returns its output.
+  std::string Tool(const std::vector<std::string>& argv) const;
+  void Screenshot(const std::filesystem::path& file) const;
+  void ScreenshotOf(const XWindow& window, const std::filesystem::path& file) const;
+
+  // Every window in the tree; and those of a class that are on the screen.
+  std::vector<XWindow> AllWindows() const;
+  std::vector<XWindow> ViewableWindows(const std::string& className) const;
+
+  void Click(int x, int y) const;
+  void ClickIn(const XWindow& window, int x, int y) const;
+  void Keys(const std::vector<std::string>& keys) const;
+
+ private:
+  void StartDisplay();
+
+  Support::TemporaryFolder mFolder;
+  std::filesystem::path mHome;
+  std::filesystem::path mConfigHome;
+  std::string mDisplay;
+  std::vector<std::string> mEnvironment;
+  std::unique_ptr<Process> mBus;
+  std::unique_ptr<Process> mServer;
+  std::unique_ptr<Process> mWindowManager;
+  std::unique_ptr<Process> mTray;
+};
+
+// Polls the condition until it holds or the time is up; returns whether it held.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+}  // namespace Desktop

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "desktop/desktop_session.h"
+#include "desktop/plovix_under_test.h"
+#include "support/temporary_folder.h"
+
+namespace Desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+constexpr const char* kDefaultsFile =
+    "{\n"
+    "  \"DisableNotifications\":true,\n"
+    "  \"HideActiveApps\":true,\n"
+    "  \"HideDesktopIcons\":true,\n"
+    "  \"AppLaunchAtLogin\":false\n"
+    "}\n";
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { plovix.Start(); }
+
+  void TearDown() override {
+    if (!HasFailure()) return;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path file = fs::path(PLOVIX_TEST_SCREENSHOTS) / (std::string(test->name()) + ".png");
+    try {
+      session.Screenshot(file);
+      std::cerr << "Screenshot of the failed test: " << file << "\n";
+    } catch (const std::exception& error) {
+      std::cerr << "No screenshot: " << error.what() << "\n";
+    }
+  }
+
+  std::string PreferencesText() const {
+    return fs::exists(session.PreferencesFile()) ? Support::ReadFile(session.PreferencesFile())
+                                                 : "(none)";
+  }
+
+  DesktopSession session;
+  PlovixUnderTest plovix{session};
+};
+
+TEST_F(DesktopTest, StartsWithTheMenuOfNineEntriesAndWritesNoFile) {
+  const XWindow menu = plovix.OpenMenu();
+  EXPECT_GT(menu.height, menu.width / 2);
+  EXPECT_FALSE(fs::exists(session.PreferencesFile()));
+  EXPECT_TRUE(plovix.LogLines().empty());
+}
+
+TEST_F(DesktopTest, ActivatingLogsTheChoiceAndDisablesSettings) {
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(1);
+  EXPECT_TRUE(plovix.WaitForLogLines({"You chose menu item number 1", "1"}));
+
+  // With Settings disabled, the second entry that can be chosen is Exit.
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(2);
+  const auto ending = plovix.Process_().WaitFor(seconds(10));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exitCode, 0);
+  EXPECT_TRUE(plovix.WaitForLogLines({"You chose menu item number 6", "6"}));
+  EXPECT_FALSE(plovix.SettingsWindow().has_value());
+}
+
+TEST_F(DesktopTest, SettingsOpensOneWindowWhoseBoxesSaveAtOnce) {
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(2);
+  ASSERT_TRUE(WaitUntil([&] { return plovix.SettingsWindow().has_value(); }));
+  const XWindow window = *plovix.SettingsWindow();
+  EXPECT_EQ(window.width, 339);
+  EXPECT_EQ(window.height, 403);
+  EXPECT_TRUE(plovix.WaitForLogLines({"You chose menu item number 5", "5"}));
+
+  // Settings again shows the same window.
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(2);
+  ASSERT_TRUE(plovix.WaitForLogLines(
+      {"You chose menu item number 5", "5", "You chose menu item number 5", "5"}));
+  int settingsWindows = 0;
+  for (const auto& each : session.ViewableWindows("Plovix"))
+    settingsWindows += each.name == "Plovix Settings";
+  EXPECT_EQ(settingsWindows, 1);
+
+  // The menu as it looks before the change, twice, to know that only the change alters it.
+  auto menuSignature = [&] {
+    const XWindow menu = plovix.OpenMenu();
+    const fs::path file = session.Home() / "menu.png";
+    session.ScreenshotOf(menu, file);
+    session.Keys({"Escape"});
+    WaitUntil([&] { return !plovix.MenuIsOpen(); });
+    return session.Tool({"identify", "-format", "%#", file.string()});
+  };
+  const std::string before = menuSignature();
+  EXPECT_EQ(menuSignature(), before);
+
+  // "Disable Notifications" sits at 20, 84 in the window, 200 x 20.
+  session.ClickIn(window, 30, 94);
+  EXPECT_TRUE(WaitUntil([&] {
+    return PreferencesText().find("\"DisableNotifications\":false") != std::string::npos;
+  })) << PreferencesText();
+  EXPECT_NE(menuSignature(), before);
+
+  // Close at 239, 363, 80 x 20.
+  session.ClickIn(window, 279, 373);
+  EXPECT_TRUE(WaitUntil([&] { return !plovix.SettingsWindow().has_value(); }));
+  EXPECT_TRUE(plovix.Process_().Running());
+}
+
+TEST_F(DesktopTest, ExitEndsWithCodeZeroAndSavesTheOptions) {
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(3);
+  const auto ending = plovix.Process_().WaitFor(seconds(10));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exitCode, 0);
+  EXPECT_EQ(PreferencesText(), kDefaultsFile);
+}
+
+TEST_F(DesktopTest, TerminationSavesTheOptions) {
+  for (int signal : {SIGTERM}) plovix.Process_().Signal(signal);
+  const auto ending = plovix.Process_().WaitFor(seconds(10));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exitCode, 0);
+  EXPECT_EQ(PreferencesText(), kDefaultsFile);
+}
+
+}  // namespace
+}  // namespace Desktop

@@ -1,0 +1,90 @@
+#include "desktop/plovix_under_test.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace Desktop {
+namespace {
+
+// The menu is a popup window named after the application, larger than the tray icon.
+bool IsMenu(const XWindow& window) {
+  return window.name == "Plovix" && window.width > 60 && window.height > 60;
+}
+
+}  // namespace
+
+PlovixUnderTest::PlovixUnderTest(const DesktopSession& session)
+    : mSession(session), mLog(session.Home() / "plovix.log") {}
+
+void PlovixUnderTest::Start() {
+  mProcess = std::make_unique<Process>(std::vector<std::string>{PLOVIX_EXECUTABLE},
+                                       mSession.Environment(), std::nullopt, mLog);
+  const bool embedded = WaitUntil([&] {
+    for (const auto& window : mSession.AllWindows()) {
+      if (window.className == "Plovix" && window.name == "Plovix" && window.width >= 16 &&
+          window.width <= 64 && window.height >= 16 && window.height <= 64) {
+        mTrayIcon = window;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!embedded) throw std::runtime_error("the tray did not embed Plovix's icon");
+}
+
+std::vector<std::string> PlovixUnderTest::LogLines() const {
+  std::vector<std::string> lines;
+  std::ifstream log(mLog);
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  return lines;
+}
+
+bool PlovixUnderTest::WaitForLogLines(const std::vector<std::string>& lastLines) const {
+  return WaitUntil([&] {
+    const auto lines = LogLines();
+    return lines.size() >= lastLines.size() &&
+           std::equal(lastLines.begin(), lastLines.end(), lines.end() - lastLines.size());
+  });
+}
+
+bool PlovixUnderTest::MenuIsOpen() const {
+  for (const auto& window : mSession.ViewableWindows("Plovix")) {
+    if (IsMenu(window)) return true;
+  }
+  return false;
+}
+
+XWindow PlovixUnderTest::OpenMenu() const {
+  std::optional<XWindow> menu;
+  auto menuShown = [&] {
+    for (const auto& window : mSession.ViewableWindows("Plovix")) {
+      if (IsMenu(window)) menu = window;
+    }
+    return menu.has_value();
+  };
+  // Right after a menu closed, Qt lets a click on the icon pass unanswered; a person clicks again.
+  constexpr int kAttempts = 5;
+  for (int attempt = 0; attempt < kAttempts && !menu; ++attempt) {
+    mSession.Tool({"xdotool", "mousemove", "0", "300"});
+    mSession.Click(mTrayIcon.x + mTrayIcon.width / 2, mTrayIcon.y + mTrayIcon.height / 2);
+    WaitUntil(menuShown, std::chrono::seconds(2));
+  }
+  if (!menu) throw std::runtime_error("the menu did not open");
+  return *menu;
+}
+
+void PlovixUnderTest::ChooseEnabledEntry(int n) const {
+  std::vector<std::string> keys(static_cast<std::size_t>(n), "Down");
+  keys.push_back("Return");
+  mSession.Keys(keys);
+  WaitUntil([&] { return !MenuIsOpen(); });
+}
+
+std::optional<XWindow> PlovixUnderTest::SettingsWindow() const {
+  for (const auto& window : mSession.ViewableWindows("Plovix")) {
+    if (window.name == "Plovix Settings") return window;
+  }
+  return std::nullopt;
+}
+
+}  // namespace Desktop

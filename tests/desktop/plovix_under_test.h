@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_session.h"
+
+namespace Desktop {
+
+// The real plovix executable running on a private desktop, driven as a person would.
+class PlovixUnderTest {
+ public:
+  explicit PlovixUnderTest(const DesktopSession& session);
+
+  // Starts Plovix and waits until the tray has embedded its icon.
+  void Start();
+  Process& Process_() { return *mProcess; }
+  const XWindow& TrayIcon() const { return mTrayIcon; }
+
+  // What Plovix wrote to its debug log (standard error), line by line.
+  std::vector<std::string> LogLines() const;
+  bool WaitForLogLines(const std::vector<std::string>& lastLines) const;
+
+  // Clicks the icon and waits for its menu.
+  XWindow OpenMenu() const;
+  bool MenuIsOpen() const;
+  // Chooses the n-th entry that can be chosen (counted from 1), with the keyboard.
+  void ChooseEnabledEntry(int n) const;
+
+  std::optional<XWindow> SettingsWindow() const;
+
+ private:
+  const DesktopSession& mSession;
+  std::filesystem::path mLog;
+  std::unique_ptr<Process> mProcess;
+  XWindow mTrayIcon;
+};
+
+}  // namespace Desktop
