@@ -4,7 +4,7 @@
 BUILD_DIR := build
 PRESET    := dev
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test screenshots clean
 
 all: build
 
@@ -22,6 +22,9 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET)
+
+screenshots: build
+	@build/tests/plovix_screenshots docs
 
 clean:
 	rm -rf $(BUILD_DIR)

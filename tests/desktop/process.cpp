@@ -48,11 +48,13 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
   if (error != 0) throw std::runtime_error("cannot start " + argv.at(0));
 }
 
+// Asked to end first, so that an X server removes its lock and socket; made to end if it will not.
 Process::~Process() {
-  if (Running()) {
-    Signal(SIGKILL);
-    WaitFor(std::chrono::seconds(5));
-  }
+  if (!Running()) return;
+  Signal(SIGTERM);
+  if (WaitFor(std::chrono::seconds(3))) return;
+  Signal(SIGKILL);
+  WaitFor(std::chrono::seconds(5));
 }
 
 void Process::Signal(int signal) const {
