@@ -120,13 +120,22 @@ TEST_F(DesktopTest, ExitEndsWithCodeZeroAndSavesTheOptions) {
   EXPECT_EQ(PreferencesText(), kDefaultsFile);
 }
 
-TEST_F(DesktopTest, TerminationSavesTheOptions) {
-  for (int signal : {SIGTERM}) plovix.Process_().Signal(signal);
+class DesktopSignalTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DesktopSignalTest, EndingBySignalSavesTheOptions) {
+  plovix.Process_().Signal(GetParam());
   const auto ending = plovix.Process_().WaitFor(seconds(10));
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(ending->exitCode, 0);
   EXPECT_EQ(PreferencesText(), kDefaultsFile);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, DesktopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                              : info.param == SIGINT ? "SIGINT"
+                                                                     : "SIGHUP");
+                         });
 
 }  // namespace
 }  // namespace Desktop
