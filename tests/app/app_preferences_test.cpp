@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/default_preferences.h"
+
 #include "app/app.h"
 #include "fakes/fake_platform.h"
 #include "platform/posix/posix_files.h"
@@ -16,14 +18,6 @@ using PreferencesModule::ReadOption;
 namespace Options = PreferencesModule::Options;
 using Support::ReadFile;
 using Support::WriteFile;
-
-constexpr const char* kDefaultsFile =
-    "{\n"
-    "  \"DisableNotifications\":true,\n"
-    "  \"HideActiveApps\":true,\n"
-    "  \"HideDesktopIcons\":true,\n"
-    "  \"AppLaunchAtLogin\":false\n"
-    "}\n";
 
 class AppPreferencesTest : public ::testing::Test {
  protected:
@@ -64,7 +58,7 @@ TEST_F(AppPreferencesTest, FirstStartAssignsTheDefaultsAndWritesThemOnlyAtTheSav
   EXPECT_FALSE(fs::exists(File()));
 
   app.SavePreferences();
-  EXPECT_EQ(ReadFile(File()), kDefaultsFile);
+  EXPECT_EQ(ReadFile(File()), Support::kDefaultPreferencesFile);
   EXPECT_TRUE(messageBox.shown.empty());
 }
 
@@ -96,7 +90,7 @@ TEST_F(AppPreferencesTest, AnInvalidFileGivesTheDefaultsAndIsKeptBesideTheNewOne
   EXPECT_EQ(Options(), kAllDefaults);
 
   app.SavePreferences();
-  EXPECT_EQ(ReadFile(File()), kDefaultsFile);
+  EXPECT_EQ(ReadFile(File()), Support::kDefaultPreferencesFile);
   EXPECT_EQ(ReadFile(fs::path(File()) += ".bad"), "{\"HideDesktopIcons\":false,");
 }
 

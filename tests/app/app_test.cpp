@@ -7,6 +7,7 @@
 
 #include "fakes/fake_platform.h"
 #include "preferences/preferences_module.h"
+#include "support/default_preferences.h"
 
 namespace {
 
@@ -233,12 +234,7 @@ TEST_F(AppTest, ExitQuitsWithCodeZeroAndTheCloseEventSaves) {
   EXPECT_EQ(platform.files.files.count(Fakes::FakePlatform::kPreferencesFile), 0U);
   app.Event_Close();
   EXPECT_EQ(platform.files.files[Fakes::FakePlatform::kPreferencesFile],
-            "{\n"
-            "  \"DisableNotifications\":true,\n"
-            "  \"HideActiveApps\":true,\n"
-            "  \"HideDesktopIcons\":true,\n"
-            "  \"AppLaunchAtLogin\":false\n"
-            "}\n");
+            Support::kDefaultPreferencesFile);
   EXPECT_TRUE(platform.messageBox.shown.empty());
 }
 

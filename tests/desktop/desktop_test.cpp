@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/default_preferences.h"
+
 #include <csignal>
 
 #include "desktop/desktop_session.h"
@@ -11,14 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::seconds;
-
-constexpr const char* kDefaultsFile =
-    "{\n"
-    "  \"DisableNotifications\":true,\n"
-    "  \"HideActiveApps\":true,\n"
-    "  \"HideDesktopIcons\":true,\n"
-    "  \"AppLaunchAtLogin\":false\n"
-    "}\n";
 
 class DesktopTest : public ::testing::Test {
  protected:
@@ -117,7 +111,7 @@ TEST_F(DesktopTest, ExitEndsWithCodeZeroAndSavesTheOptions) {
   const auto ending = plovix.Process_().WaitFor(seconds(10));
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(ending->exitCode, 0);
-  EXPECT_EQ(PreferencesText(), kDefaultsFile);
+  EXPECT_EQ(PreferencesText(), Support::kDefaultPreferencesFile);
 }
 
 class DesktopSignalTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
@@ -127,7 +121,7 @@ TEST_P(DesktopSignalTest, EndingBySignalSavesTheOptions) {
   const auto ending = plovix.Process_().WaitFor(seconds(10));
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(ending->exitCode, 0);
-  EXPECT_EQ(PreferencesText(), kDefaultsFile);
+  EXPECT_EQ(PreferencesText(), Support::kDefaultPreferencesFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DesktopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
