@@ -21,9 +21,14 @@
 #ifdef __APPLE__
 #include "platform/macos/application_support_folder.h"
 #else
+#include "platform/linux/xdg_config_folder.h"
+#endif
+#ifdef PLOVIX_SERVICES_MACOS
+#include "platform/macos/osascript_engine.h"
+#include "platform/macos/system_events_login_items.h"
+#else
 #include "platform/linux/linux_script_engine.h"
 #include "platform/linux/xdg_autostart.h"
-#include "platform/linux/xdg_config_folder.h"
 #endif
 
 namespace {
@@ -56,8 +61,13 @@ int main(int argc, char** argv) {
   Platform::MacOS::ApplicationSupportFolder dataFolder;
 #else
   Platform::Linux::XdgConfigFolder dataFolder;
-  Platform::Linux::XdgAutostart loginItems(dataFolder, files);
+#endif
+#ifdef PLOVIX_SERVICES_MACOS
+  Platform::MacOS::OsascriptEngine scriptEngine(PLOVIX_OSASCRIPT);
+  Platform::MacOS::SystemEventsLoginItems loginItems(PLOVIX_OSASCRIPT);
+#else
   Platform::Linux::LinuxScriptEngine scriptEngine;
+  Platform::Linux::XdgAutostart loginItems(dataFolder, files);
 #endif
   ExceptionBoundary::Install(debugLog, messageBox);
   Platform::Qt::QuitOnSignals quitOnSignals;

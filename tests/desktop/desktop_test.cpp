@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "desktop/desktop_session.h"
+#include "desktop/failure_screenshot.h"
 #include "desktop/plovix_under_test.h"
 #include "support/temporary_folder.h"
 
@@ -18,17 +19,7 @@ class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override { plovix.Start(); }
 
-  void TearDown() override {
-    if (!HasFailure()) return;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path file = fs::path(PLOVIX_TEST_SCREENSHOTS) / (std::string(test->name()) + ".png");
-    try {
-      session.Screenshot(file);
-      std::cerr << "Screenshot of the failed test: " << file << "\n";
-    } catch (const std::exception& error) {
-      std::cerr << "No screenshot: " << error.what() << "\n";
-    }
-  }
+  void TearDown() override { KeepScreenshotOnFailure(session); }
 
   std::string PreferencesText() const {
     return fs::exists(session.PreferencesFile()) ? Support::ReadFile(session.PreferencesFile())

@@ -13,11 +13,11 @@ bool IsMenu(const XWindow& window) {
 
 }  // namespace
 
-PlovixUnderTest::PlovixUnderTest(const DesktopSession& session)
-    : mSession(session), mLog(session.Home() / "plovix.log") {}
+PlovixUnderTest::PlovixUnderTest(const DesktopSession& session, std::filesystem::path executable)
+    : mSession(session), mExecutable(std::move(executable)), mLog(session.Home() / "plovix.log") {}
 
 void PlovixUnderTest::Start() {
-  mProcess = std::make_unique<Process>(std::vector<std::string>{PLOVIX_EXECUTABLE},
+  mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()},
                                        mSession.Environment(), std::nullopt, mLog);
   const bool embedded = WaitUntil([&] {
     for (const auto& window : mSession.AllWindows()) {

@@ -12,7 +12,9 @@ namespace Desktop {
 // The real plovix executable running on a private desktop, driven as a person would.
 class PlovixUnderTest {
  public:
-  explicit PlovixUnderTest(const DesktopSession& session);
+  // The executable built with this tree, or another one (an installed copy, other services).
+  explicit PlovixUnderTest(const DesktopSession& session,
+                           std::filesystem::path executable = PLOVIX_EXECUTABLE);
 
   // Starts Plovix and waits until the tray has embedded its icon.
   void Start();
@@ -33,6 +35,7 @@ class PlovixUnderTest {
 
  private:
   const DesktopSession& mSession;
+  std::filesystem::path mExecutable;
   std::filesystem::path mLog;
   std::unique_ptr<Process> mProcess;
   XWindow mTrayIcon;
