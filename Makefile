@@ -4,7 +4,7 @@
 BUILD_DIR := build
 PRESET    := dev
 
-.PHONY: all deps configure build run test screenshots clean
+.PHONY: all deps configure build run test screenshots install clean
 
 all: build
 
@@ -25,6 +25,10 @@ test: build
 
 screenshots: build
 	@build/tests/plovix_screenshots docs
+
+# Installs into /usr/local, or PREFIX=...
+install: build
+	@cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD_DIR)
