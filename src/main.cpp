@@ -27,6 +27,8 @@
 #include "platform/macos/osascript_engine.h"
 #include "platform/macos/system_events_login_items.h"
 #else
+#include <QtGui/qguiapplication_platform.h>
+
 #include "platform/linux/linux_script_engine.h"
 #include "platform/linux/xdg_autostart.h"
 #endif
@@ -66,7 +68,12 @@ int main(int argc, char** argv) {
   Platform::MacOS::OsascriptEngine scriptEngine(PLOVIX_OSASCRIPT);
   Platform::MacOS::SystemEventsLoginItems loginItems(PLOVIX_OSASCRIPT);
 #else
-  Platform::Linux::LinuxScriptEngine scriptEngine;
+  // The other windows are found on Qt's own X11 connection; there is none on Wayland.
+  xcb_connection_t* x11 = nullptr;
+  if (auto* native = qtApplication.nativeInterface<QNativeInterface::QX11Application>()) {
+    x11 = native->connection();
+  }
+  Platform::Linux::LinuxScriptEngine scriptEngine(x11);
   Platform::Linux::XdgAutostart loginItems(dataFolder, files);
 #endif
   ExceptionBoundary::Install(debugLog, messageBox);

@@ -1,0 +1,40 @@
+#include "platform/linux/session_bus.h"
+
+namespace Platform::Linux {
+namespace {
+
+constexpr int kTimeoutMs = 500;
+
+}  // namespace
+
+SessionBus::SessionBus() {
+  GError* error = nullptr;
+  mConnection.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+  if (error != nullptr) g_error_free(error);
+}
+
+bool SessionBus::HasOwner(const std::string& name) const {
+  const GVariantPtr reply =
+      Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+           g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"));
+  gboolean owned = FALSE;
+  if (reply) g_variant_get(reply.get(), "(b)", &owned);
+  return owned != FALSE;
+}
+
+GVariantPtr SessionBus::Call(const std::string& name, const std::string& path,
+                             const std::string& interface, const std::string& method,
+                             GVariant* parameters, const GVariantType* replyType) const {
+  if (!mConnection) {
+    if (parameters != nullptr) g_variant_unref(g_variant_ref_sink(parameters));
+    return nullptr;
+  }
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      mConnection.get(), name.c_str(), path.c_str(), interface.c_str(), method.c_str(), parameters,
+      replyType, G_DBUS_CALL_FLAGS_NO_AUTO_START, kTimeoutMs, nullptr, &error);
+  if (error != nullptr) g_error_free(error);
+  return GVariantPtr(reply);
+}
+
+}  // namespace Platform::Linux

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "platform/linux/glib_pointers.h"
+
+namespace Platform::Linux {
+
+// Short calls on the session bus. Every call waits at most a moment: a desktop service that does
+// not answer must not hold up the menu.
+class SessionBus {
+ public:
+  // The user's session bus, or none.
+  SessionBus();
+
+  bool Connected() const { return mConnection != nullptr; }
+  // Whether a running program owns the name; a name that is only activatable does not count, so
+  // that no desktop's service is started on another desktop.
+  bool HasOwner(const std::string& name) const;
+  // The reply's values, or nothing when the call failed or the bus is absent.
+  GVariantPtr Call(const std::string& name, const std::string& path, const std::string& interface,
+                   const std::string& method, GVariant* parameters,
+                   const GVariantType* replyType) const;
+
+ private:
+  GObjectPtr<GDBusConnection> mConnection;
+};
+
+}  // namespace Platform::Linux
