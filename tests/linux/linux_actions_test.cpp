@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "desktop/desktop_session.h"
+#include "linux/fake_notification_server.h"
+#include "linux/linux_session.h"
+#include "linux/x11_test_windows.h"
+#include "platform/linux/linux_script_engine.h"
+
+namespace Platform::Linux {
+namespace {
+
+using Platform::PresentationAction;
+
+Support::LinuxSession* gSession = nullptr;
+
+// One private session for the whole process, before anything starts GIO.
+class SessionEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    mSession = std::make_unique<Support::LinuxSession>();
+    gSession = mSession.get();
+  }
+  void TearDown() override {
+    gSession = nullptr;
+    mSession.reset();
+  }
+
+ private:
+  std::unique_ptr<Support::LinuxSession> mSession;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+
+std::string Get(const std::string& schema, const std::string& key) {
+  return gSession->Output({"gsettings", "get", schema, key});
+}
+// The user's own value, or "" when the key has none.
+std::string UserValue(const std::string& path) {
+  return gSession->Output({"dconf", "read", path});
+}
+
+struct GSettingsCase {
+  const char* name;
+  PresentationAction action;
+  std::string schema;
+  std::string key;
+  std::string path;
+  std::string before;  // the user's value, "" for none
+  std::string whileOn;
+};
+
+class GSettingsActionTest : public ::testing::TestWithParam<GSettingsCase> {};
+
+TEST_P(GSettingsActionTest, OnChangesTheKeyAndOffPutsBackExactlyWhatWasThere) {
+  const GSettingsCase& c = GetParam();
+  gSession->Output({"gsettings", "reset", c.schema, c.key});
+  if (!c.before.empty()) gSession->Output({"gsettings", "set", c.schema, c.key, c.before});
+  ASSERT_EQ(UserValue(c.path), c.before);
+
+  LinuxScriptEngine engine(nullptr);
+  engine.Run({c.action, true}, "");
+  EXPECT_EQ(Get(c.schema, c.key), c.whileOn);
+  engine.Run({c.action, false}, "");
+  EXPECT_EQ(UserValue(c.path), c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GSettingsActionTest,
+    ::testing::Values(
+        GSettingsCase{"GnomeBannersNoUserValue", PresentationAction::DisableNotifications,
+                      "org.gnome.desktop.notifications", "show-banners",
+                      "/org/gnome/desktop/notifications/show-banners", "", "false"},
+        GSettingsCase{"GnomeBannersAlreadyFalse", PresentationAction::DisableNotifications,
+                      "org.gnome.desktop.notifications", "show-banners",
+                      "/org/gnome/desktop/notifications/show-banners", "false", "false"},
+        GSettingsCase{"GnomeBannersSetTrue", PresentationAction::DisableNotifications,
+                      "org.gnome.desktop.notifications", "show-banners",
+                      "/org/gnome/desktop/notifications/show-banners", "true", "false"},
+        GSettingsCase{"CinnamonNotifications", PresentationAction::DisableNotifications,
+                      "org.cinnamon.desktop.notifications", "display-notifications",
+                      "/org/cinnamon/desktop/notifications/display-notifications", "", "false"},
+        GSettingsCase{"MateDoNotDisturb", PresentationAction::DisableNotifications,
+                      "org.mate.NotificationDaemon", "do-not-disturb",
+                      "/org/mate/notification-daemon/do-not-disturb", "", "true"},
+        GSettingsCase{"GnomeDesktopIconsExtension", PresentationAction::HideDesktopIcons,
+                      "org.gnome.shell", "disabled-extensions",
+                      "/org/gnome/shell/disabled-extensions", "['apps@example.org']",
+                      "['apps@example.org', 'ding@rastersoft.com']"},
+        GSettingsCase{"NemoDesktop", PresentationAction::HideDesktopIcons, "org.nemo.desktop",
+                      "desktop-layout", "/org/nemo/desktop/desktop-layout", "", "'false::false'"},
+        GSettingsCase{"MateDesktopIcons", PresentationAction::HideDesktopIcons,
+                      "org.mate.background", "show-desktop-icons",
+                      "/org/mate/desktop/background/show-desktop-icons", "true", "false"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinuxActionsTest, OffWithNothingRememberedChangesNothing) {
+  gSession->Output(
+      {"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
+  LinuxScriptEngine engine(nullptr);
+  engine.Run({PresentationAction::DisableNotifications, false}, "");
+  EXPECT_EQ(UserValue("/org/gnome/desktop/notifications/show-banners"), "false");
+  gSession->Output({"gsettings", "reset", "org.gnome.desktop.notifications", "show-banners"});
+}
+
+std::string Xfconf(const std::string& channel, const std::string& property) {
+  return gSession->Output({"xfconf-query", "-c", channel, "-p", property});
+}
+
+struct XfconfCase {
+  const char* name;
+  PresentationAction action;
+  std::string channel;
+  std::string property;
+  std::string type;
+  std::string before;  // "" for no property
+  std::string whileOn;
+};
+
+class XfconfActionTest : public ::testing::TestWithParam<XfconfCase> {};
+
+TEST_P(XfconfActionTest, OnSetsThePropertyAndOffRestoresOrRemovesIt) {
+  const XfconfCase& c = GetParam();
+  // Starts the settings daemon, as an Xfce session has it running, and sets the state before.
+  gSession->Output(
+      {"xfconf-query", "-c", c.channel, "-p", "/plovix-test", "-n", "-t", "bool", "-s", "true"});
+  gSession->Output({"xfconf-query", "-c", c.channel, "-p", c.property, "-r"});
+  if (!c.before.empty()) {
+    gSession->Output(
+        {"xfconf-query", "-c", c.channel, "-p", c.property, "-n", "-t", c.type, "-s", c.before});
+  }
+  ASSERT_EQ(Xfconf(c.channel, c.property), c.before.empty() ? "(failed)" : c.before);
+
+  LinuxScriptEngine engine(nullptr);
+  engine.Run({c.action, true}, "");
+  EXPECT_EQ(Xfconf(c.channel, c.property), c.whileOn);
+  engine.Run({c.action, false}, "");
+  EXPECT_EQ(Xfconf(c.channel, c.property), c.before.empty() ? "(failed)" : c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, XfconfActionTest,
+    ::testing::Values(XfconfCase{"DoNotDisturbAbsent", PresentationAction::DisableNotifications,
+                                 "xfce4-notifyd", "/do-not-disturb", "bool", "", "true"},
+                      XfconfCase{"DoNotDisturbFalse", PresentationAction::DisableNotifications,
+                                 "xfce4-notifyd", "/do-not-disturb", "bool", "false", "true"},
+                      XfconfCase{"DesktopIconStyle", PresentationAction::HideDesktopIcons,
+                                 "xfce4-desktop", "/desktop-icons/style", "int", "2", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinuxActionsTest, AnInhibitingServerIsAskedAndReleasedWithItsCookie) {
+  Support::FakeNotificationServer server(/*inhibitions=*/true);
+  LinuxScriptEngine engine(nullptr);
+  engine.Run({PresentationAction::DisableNotifications, true}, "");
+  EXPECT_EQ(server.Calls(), std::vector<std::string>{"Inhibit plovix / Presentation mode"});
+  engine.Run({PresentationAction::DisableNotifications, false}, "");
+  EXPECT_EQ(server.Calls(),
+            (std::vector<std::string>{"Inhibit plovix / Presentation mode", "UnInhibit 42"}));
+}
+
+TEST(LinuxActionsTest, AServerWithoutInhibitionsIsLeftAlone) {
+  Support::FakeNotificationServer server(/*inhibitions=*/false);
+  LinuxScriptEngine engine(nullptr);
+  engine.Run({PresentationAction::DisableNotifications, true}, "");
+  engine.Run({PresentationAction::DisableNotifications, false}, "");
+  EXPECT_TRUE(server.Calls().empty());
+}
+
+TEST(LinuxActionsTest, OtherWindowsAreMinimisedAndExactlyThoseComeBack) {
+  Desktop::DesktopSession desktop;
+  Support::X11TestWindows windows(desktop.Display());
+  const xcb_window_t editor = windows.Create("editor");
+  const xcb_window_t browser = windows.Create("browser");
+  const xcb_window_t minimised = windows.Create("mail");
+  const xcb_window_t slides = windows.Create("libreoffice-impress");
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    return windows.Managed(editor) && windows.Managed(browser) && windows.Managed(minimised) &&
+           windows.Managed(slides) && windows.State(slides) == 1;
+  }));
+  windows.Minimise(minimised);
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return windows.State(minimised) == 3; }));
+
+  LinuxScriptEngine engine(windows.Connection());
+  engine.Run({PresentationAction::HideActiveApps, true}, "");
+  EXPECT_TRUE(Desktop::WaitUntil(
+      [&] { return windows.State(editor) == 3 && windows.State(browser) == 3; }));
+  EXPECT_EQ(windows.State(slides), 1U);
+  EXPECT_EQ(windows.State(minimised), 3U);
+
+  engine.Run({PresentationAction::HideActiveApps, false}, "");
+  EXPECT_TRUE(Desktop::WaitUntil(
+      [&] { return windows.State(editor) == 1 && windows.State(browser) == 1; }));
+  EXPECT_EQ(windows.State(minimised), 3U);
+  EXPECT_EQ(windows.State(slides), 1U);
+}
+
+}  // namespace
+}  // namespace Platform::Linux

@@ -1,0 +1,84 @@
+#include "linux/x11_test_windows.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace Support {
+
+X11TestWindows::X11TestWindows(const std::string& display)
+    : mConnection(xcb_connect(display.c_str(), nullptr)) {
+  if (xcb_connection_has_error(mConnection) != 0) throw std::runtime_error("no X server");
+  mScreen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
+}
+
+X11TestWindows::~X11TestWindows() {
+  xcb_disconnect(mConnection);
+}
+
+xcb_atom_t X11TestWindows::Atom(const char* name) {
+  auto* reply = xcb_intern_atom_reply(
+      mConnection,
+      xcb_intern_atom(mConnection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+xcb_window_t X11TestWindows::Create(const std::string& wmClass) {
+  const xcb_window_t window = xcb_generate_id(mConnection);
+  xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, window, mScreen->root, 100, 100, 200, 150, 1,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, mScreen->root_visual, 0, nullptr);
+  const std::string classValue = wmClass + '\0' + wmClass + '\0';
+  xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                      XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(classValue.size()),
+                      classValue.data());
+  xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                      8, static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
+  xcb_map_window(mConnection, window);
+  xcb_flush(mConnection);
+  return window;
+}
+
+void X11TestWindows::Minimise(xcb_window_t window) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom("WM_CHANGE_STATE");
+  message.data.data32[0] = 3;
+  xcb_send_event(mConnection, 0, mScreen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(mConnection);
+}
+
+std::uint32_t X11TestWindows::State(xcb_window_t window) {
+  const xcb_atom_t wmState = Atom("WM_STATE");
+  auto* reply = xcb_get_property_reply(
+      mConnection, xcb_get_property(mConnection, 0, window, wmState, wmState, 0, 2), nullptr);
+  std::uint32_t state = 0;
+  if (reply != nullptr && xcb_get_property_value_length(reply) >= 4) {
+    state = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+  }
+  std::free(reply);
+  return state;
+}
+
+bool X11TestWindows::Managed(xcb_window_t window) {
+  const xcb_atom_t clients = Atom("_NET_CLIENT_LIST");
+  auto* reply = xcb_get_property_reply(
+      mConnection,
+      xcb_get_property(mConnection, 0, mScreen->root, clients, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+  bool managed = false;
+  if (reply != nullptr) {
+    const auto* windows = static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    for (int i = 0; i < count; ++i) managed = managed || windows[i] == window;
+  }
+  std::free(reply);
+  return managed;
+}
+
+}  // namespace Support

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <string>
+
+namespace Support {
+
+// Client windows a test makes on an X server, and what the window manager did with them.
+class X11TestWindows {
+ public:
+  explicit X11TestWindows(const std::string& display);
+  ~X11TestWindows();
+  X11TestWindows(const X11TestWindows&) = delete;
+  X11TestWindows& operator=(const X11TestWindows&) = delete;
+
+  xcb_connection_t* Connection() const { return mConnection; }
+
+  // A mapped top-level window with that WM_CLASS (instance and class alike).
+  xcb_window_t Create(const std::string& wmClass);
+  // Asks the window manager to minimise the window, as a user would.
+  void Minimise(xcb_window_t window);
+  // The ICCCM state: 1 normal, 3 iconic, 0 none yet.
+  std::uint32_t State(xcb_window_t window);
+  bool Managed(xcb_window_t window);
+
+ private:
+  xcb_atom_t Atom(const char* name);
+
+  xcb_connection_t* mConnection;
+  xcb_screen_t* mScreen = nullptr;
+};
+
+}  // namespace Support
