@@ -7,6 +7,7 @@
 #include "desktop/desktop_session.h"
 #include "desktop/failure_screenshot.h"
 #include "desktop/plovix_under_test.h"
+#include "linux/x11_test_windows.h"
 #include "support/temporary_folder.h"
 
 namespace Desktop {
@@ -103,6 +104,26 @@ TEST_F(DesktopTest, ExitEndsWithCodeZeroAndSavesTheOptions) {
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(ending->exitCode, 0);
   EXPECT_EQ(PreferencesText(), Support::kDefaultPreferencesFile);
+}
+
+TEST_F(DesktopTest, PresentationModeSilencesNotificationsAndMinimisesOtherWindowsUntilItEnds) {
+  Support::X11TestWindows windows(session.Display());
+  const xcb_window_t editor = windows.Create("editor");
+  ASSERT_TRUE(WaitUntil([&] { return windows.Managed(editor) && windows.State(editor) == 1; }));
+  auto banners = [&] {
+    return session.Tool({"gsettings", "get", "org.gnome.desktop.notifications", "show-banners"});
+  };
+  ASSERT_EQ(banners(), "true\n");
+
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(1);
+  EXPECT_TRUE(WaitUntil([&] { return banners() == "false\n" && windows.State(editor) == 3; }));
+
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(1);
+  EXPECT_TRUE(WaitUntil([&] { return banners() == "true\n" && windows.State(editor) == 1; }));
+  // Nothing of the user's own is left behind: the key has no value of the user's again.
+  EXPECT_EQ(session.Tool({"dconf", "read", "/org/gnome/desktop/notifications/show-banners"}), "");
 }
 
 class DesktopSignalTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
