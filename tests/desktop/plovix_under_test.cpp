@@ -19,17 +19,32 @@ PlovixUnderTest::PlovixUnderTest(const DesktopSession& session, std::filesystem:
 void PlovixUnderTest::Start() {
   mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()},
                                        mSession.Environment(), std::nullopt, mLog);
-  const bool embedded = WaitUntil([&] {
-    for (const auto& window : mSession.AllWindows()) {
-      if (window.className == "Plovix" && window.name == "Plovix" && window.width >= 16 &&
-          window.width <= 64 && window.height >= 16 && window.height <= 64) {
-        mTrayIcon = window;
-        return true;
-      }
+  if (!WaitUntil([&] { return FindTrayIcon(); })) {
+    throw std::runtime_error("the tray did not embed Plovix's icon");
+  }
+}
+
+// The icon counts as embedded once it lies inside the tray's panel: before that, Qt's window
+// may still stand where it was made.
+bool PlovixUnderTest::FindTrayIcon() {
+  const auto windows = mSession.AllWindows();
+  std::optional<XWindow> panel;
+  for (const auto& window : windows) {
+    if (window.name == "panel" && window.className == "trayer") panel = window;
+  }
+  if (!panel) return false;
+  for (const auto& window : windows) {
+    const bool iconSized =
+        window.width >= 16 && window.width <= 64 && window.height >= 16 && window.height <= 64;
+    const bool inPanel = window.x >= panel->x && window.y >= panel->y &&
+                         window.x + window.width <= panel->x + panel->width &&
+                         window.y + window.height <= panel->y + panel->height;
+    if (window.className == "Plovix" && window.name == "Plovix" && iconSized && inPanel) {
+      mTrayIcon = window;
+      return true;
     }
-    return false;
-  });
-  if (!embedded) throw std::runtime_error("the tray did not embed Plovix's icon");
+  }
+  return false;
 }
 
 std::vector<std::string> PlovixUnderTest::LogLines() const {
@@ -54,7 +69,7 @@ bool PlovixUnderTest::MenuIsOpen() const {
   return false;
 }
 
-XWindow PlovixUnderTest::OpenMenu() const {
+XWindow PlovixUnderTest::OpenMenu() {
   std::optional<XWindow> menu;
   auto menuShown = [&] {
     for (const auto& window : mSession.ViewableWindows("Plovix")) {
@@ -65,6 +80,8 @@ XWindow PlovixUnderTest::OpenMenu() const {
   // Right after a menu closed, Qt lets a click on the icon pass unanswered; a person clicks again.
   constexpr int kAttempts = 5;
   for (int attempt = 0; attempt < kAttempts && !menu; ++attempt) {
+    // The tray may have moved the icon since it was found.
+    FindTrayIcon();
     mSession.Tool({"xdotool", "mousemove", "0", "300"});
     mSession.Click(mTrayIcon.x + mTrayIcon.width / 2, mTrayIcon.y + mTrayIcon.height / 2);
     WaitUntil(menuShown, std::chrono::seconds(2));

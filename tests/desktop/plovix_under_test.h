@@ -26,7 +26,7 @@ class PlovixUnderTest {
   bool WaitForLogLines(const std::vector<std::string>& lastLines) const;
 
   // Clicks the icon and waits for its menu.
-  XWindow OpenMenu() const;
+  XWindow OpenMenu();
   bool MenuIsOpen() const;
   // Chooses the n-th entry that can be chosen (counted from 1), with the keyboard.
   void ChooseEnabledEntry(int n) const;
@@ -34,6 +34,8 @@ class PlovixUnderTest {
   std::optional<XWindow> SettingsWindow() const;
 
  private:
+  bool FindTrayIcon();
+
   const DesktopSession& mSession;
   std::filesystem::path mExecutable;
   std::filesystem::path mLog;
