@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/app.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/single_instance.h"
 #include "platform/qt/exception_boundary.h"
 #include "platform/qt/qt_appearance.h"
 #include "platform/qt/qt_application.h"
@@ -43,6 +45,12 @@ constexpr int kNoStatusItem = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+  const Platform::Posix::SingleInstance instance(Platform::Posix::SingleInstance::DefaultFolder());
+  if (!instance.First()) {
+    std::fputs("Plovix is already running.\n", stderr);
+    return 0;
+  }
+
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Plovix"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.3"));

@@ -126,6 +126,29 @@ TEST_F(DesktopTest, PresentationModeSilencesNotificationsAndMinimisesOtherWindow
   EXPECT_EQ(session.Tool({"dconf", "read", "/org/gnome/desktop/notifications/show-banners"}), "");
 }
 
+TEST_F(DesktopTest, ASecondInstanceSaysSoAndEndsWithoutAnIcon) {
+  const fs::path errors = session.Home() / "second.log";
+  Process second({PLOVIX_EXECUTABLE}, session.Environment(), std::nullopt, errors);
+  const auto ending = second.WaitFor(seconds(10));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exitCode, 0);
+  EXPECT_EQ(Support::ReadFile(errors), "Plovix is already running.\n");
+  int icons = 0;
+  for (const auto& window : session.AllWindows()) {
+    icons += window.className == "Plovix" && window.name == "Plovix" && window.width <= 64;
+  }
+  EXPECT_EQ(icons, 1);
+  EXPECT_TRUE(plovix.Process_().Running());
+}
+
+TEST_F(DesktopTest, ACrashedInstanceDoesNotBlockTheNextStart) {
+  plovix.Process_().Signal(SIGKILL);
+  ASSERT_TRUE(plovix.Process_().WaitFor(seconds(10)).has_value());
+  PlovixUnderTest next(session);
+  EXPECT_NO_THROW(next.Start());
+  EXPECT_NO_THROW(next.OpenMenu());
+}
+
 class DesktopSignalTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DesktopSignalTest, EndingBySignalSavesTheOptions) {
