@@ -23,6 +23,9 @@ class Files {
   // Replaces the file's content as one step: afterwards the file holds either its old content or
   // the whole new one, even after a crash or a full disk. A read-only file is not replaced.
   virtual void Replace(const std::filesystem::path& path, std::string_view content) = 0;
+
+  // Removes what a Replace of the file that was cut short (a crash, a kill) left beside it.
+  virtual void RemoveLeftovers(const std::filesystem::path& path) = 0;
 };
 
 }  // namespace Platform

@@ -34,6 +34,7 @@ bool Prefs::Load() {
   const std::filesystem::path folder = mDataFolder.ApplicationData() / mAppName;
   if (!mFiles.Exists(folder)) mFiles.CreateFolder(folder);
   mPreferencesFile = folder / (mAppName + ".pref");
+  mFiles.RemoveLeftovers(mPreferencesFile);
   if (!mFiles.Exists(mPreferencesFile)) return false;
 
   std::string text = mFiles.Read(mPreferencesFile);

@@ -41,7 +41,10 @@ class FakeFiles : public Platform::Files {
     replaced.push_back(path);
   }
 
+  void RemoveLeftovers(const std::filesystem::path& path) override { cleaned.push_back(path); }
+
   std::map<std::filesystem::path, std::string> files;
+  std::vector<std::filesystem::path> cleaned;
   std::set<std::filesystem::path> folders;
   std::set<std::filesystem::path> failingPaths;
   std::vector<std::filesystem::path> replaced;

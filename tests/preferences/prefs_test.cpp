@@ -193,6 +193,17 @@ TEST_F(PrefsTest, SaveLeavesNoTemporaryFileBehind) {
   EXPECT_EQ(names, std::vector<std::string>{"Plovix.pref"});
 }
 
+TEST_F(PrefsTest, LoadRemovesWhatACutShortSaveLeftAndNothingElse) {
+  GivenFile(R"({"HideActiveApps":true})");
+  WriteFile(Folder() / ".Plovix.pref.k3Xz9Q", "{\"HideAc");
+  WriteFile(Folder() / ".Plovix.pref.backup", "mine");
+  WriteFile(Folder() / "notes.txt", "mine too");
+  ASSERT_TRUE(store.Load());
+  EXPECT_FALSE(fs::exists(Folder() / ".Plovix.pref.k3Xz9Q"));
+  EXPECT_TRUE(fs::exists(Folder() / ".Plovix.pref.backup"));
+  EXPECT_TRUE(fs::exists(Folder() / "notes.txt"));
+}
+
 TEST_F(PrefsTest, SaveKeepsTheFilesPermissionsAndALinkedFileLinked) {
   const fs::path elsewhere = temporary.Path() / "dotfiles" / "plovix.json";
   fs::create_directories(elsewhere.parent_path());

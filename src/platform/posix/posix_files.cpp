@@ -59,6 +59,12 @@ fs::path ResolveLink(const fs::path& path) {
   return error ? path : target;
 }
 
+// The temporary file of a Replace is named after its target: ".Plovix.pref.AbC123".
+std::string TemporaryPrefix(const fs::path& target) {
+  return "." + target.filename().string() + ".";
+}
+constexpr std::size_t kUniqueLength = 6;
+
 // Removes the temporary file unless the rename took it over.
 class TemporaryFile {
  public:
@@ -123,7 +129,7 @@ void PosixFiles::Replace(const fs::path& path, std::string_view content) {
     Fail("Cannot look for", target, errno);
   }
 
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string pattern = (folder / TemporaryPrefix(target)).string() + "XXXXXX";
   Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
   if (file.Get() < 0) Fail("Cannot create a temporary file in", folder, errno);
   TemporaryFile temporary{fs::path(pattern)};
@@ -140,6 +146,20 @@ void PosixFiles::Replace(const fs::path& path, std::string_view content) {
   // Makes the rename itself durable; the new content is in place whatever this reports.
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.Get() >= 0) ::fsync(directory.Get());
+}
+
+void PosixFiles::RemoveLeftovers(const fs::path& path) {
+  const fs::path target = ResolveLink(path);
+  const std::string prefix = TemporaryPrefix(target);
+  std::error_code error;
+  for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + kUniqueLength &&
+        name.compare(0, prefix.size(), prefix) == 0) {
+      ::unlink(it->path().c_str());
+    }
+  }
 }
 
 }  // namespace Platform::Posix

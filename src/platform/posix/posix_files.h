@@ -12,6 +12,7 @@ class PosixFiles : public Files {
   void CreateFolder(const std::filesystem::path& path) override;
   std::string Read(const std::filesystem::path& path) const override;
   void Replace(const std::filesystem::path& path, std::string_view content) override;
+  void RemoveLeftovers(const std::filesystem::path& path) override;
 };
 
 }  // namespace Platform::Posix
