@@ -196,12 +196,14 @@ TEST_F(PrefsTest, SaveLeavesNoTemporaryFileBehind) {
 TEST_F(PrefsTest, LoadRemovesWhatACutShortSaveLeftAndNothingElse) {
   GivenFile(R"({"HideActiveApps":true})");
   WriteFile(Folder() / ".Plovix.pref.k3Xz9Q", "{\"HideAc");
-  WriteFile(Folder() / ".Plovix.pref.backup", "mine");
+  WriteFile(Folder() / ".Plovix.pref.old", "mine");
   WriteFile(Folder() / "notes.txt", "mine too");
+  WriteFile(BadFile(), "{kept");
   ASSERT_TRUE(store.Load());
   EXPECT_FALSE(fs::exists(Folder() / ".Plovix.pref.k3Xz9Q"));
-  EXPECT_TRUE(fs::exists(Folder() / ".Plovix.pref.backup"));
+  EXPECT_TRUE(fs::exists(Folder() / ".Plovix.pref.old"));
   EXPECT_TRUE(fs::exists(Folder() / "notes.txt"));
+  EXPECT_TRUE(fs::exists(BadFile()));
 }
 
 TEST_F(PrefsTest, SaveKeepsTheFilesPermissionsAndALinkedFileLinked) {
