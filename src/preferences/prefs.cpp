@@ -13,6 +13,34 @@ bool IsJsonWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Far deeper than any preferences file is. A deeper text is not loaded: written back in the file's
+// layout its indentation alone would grow with the square of its depth.
+constexpr int kMaxDepth = 64;
+
+bool NestedTooDeep(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
   std::filesystem::path result = path;
   result += suffix;
@@ -42,7 +70,9 @@ bool Prefs::Load() {
     mUnloadedText.reset();
     return true;
   }
-  PreferenceValue parsed = PreferenceValue::parse(text, nullptr, /*allow_exceptions=*/false);
+  PreferenceValue parsed = NestedTooDeep(text)
+                               ? PreferenceValue(PreferenceValue::value_t::discarded)
+                               : PreferenceValue::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     mUnloadedText = std::move(text);
     return false;

@@ -143,15 +143,25 @@ TEST_P(BrokenFileTest, LoadSaysWhetherItLoadedAndNothingIsLost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenFileTest,
-    ::testing::Values(BrokenFileCase{"Empty", "", true, false},
-                      BrokenFileCase{"OnlyWhiteSpace", " \n\t\r\n ", true, false},
-                      BrokenFileCase{"TruncatedObject", "{\n  \"HideDesktopIcons\":fal", false,
-                                     true},
-                      BrokenFileCase{"TopLevelArray", "[true, false]", false, true},
-                      BrokenFileCase{"TopLevelNumber", "42", false, true},
-                      BrokenFileCase{"InvalidUtf8", "{\"Note\":\"\xff\xfe\"}", false, true},
-                      BrokenFileCase{"TrailingGarbage", "{} x", false, true}),
+    ::testing::Values(
+        BrokenFileCase{"Empty", "", true, false},
+        BrokenFileCase{"OnlyWhiteSpace", " \n\t\r\n ", true, false},
+        BrokenFileCase{"TruncatedObject", "{\n  \"HideDesktopIcons\":fal", false, true},
+        BrokenFileCase{"TopLevelArray", "[true, false]", false, true},
+        BrokenFileCase{"TopLevelNumber", "42", false, true},
+        BrokenFileCase{"InvalidUtf8", "{\"Note\":\"\xff\xfe\"}", false, true},
+        BrokenFileCase{"TrailingGarbage", "{} x", false, true},
+        BrokenFileCase{"NestedHundredThousandDeep",
+                       "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", false,
+                       true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, NestingAsDeepAsAFileReasonablyGoesLoadsAndSaves) {
+  const std::string nested = std::string(64, '[') + std::string(64, ']');
+  GivenFile("{\"List\":" + nested.substr(1, 126) + ",\"Text\":\"[[[{{{\"}");
+  ASSERT_TRUE(store.Load());
+  EXPECT_TRUE(store.Save());
+}
 
 TEST_F(PrefsTest, NonBooleanValuesLoadAsTheyAre) {
   GivenFile(R"({"HideDesktopIcons":"no","DisableNotifications":0,"HideActiveApps":null})");
