@@ -20,8 +20,13 @@ build: configure
 run: build
 	@./tools/run-plovix
 
+# Every test of the dev build, then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer and a minute of fuzzing (clang, build-sanitize/).
 test: build
 	@ctest --preset $(PRESET)
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize
+	@ctest --preset sanitize
 
 screenshots: build
 	@build/tests/plovix_screenshots docs
@@ -31,4 +36,4 @@ install: build
 	@cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-release

@@ -28,6 +28,16 @@ std::size_t Leftovers(const fs::path& folder) {
   return count;
 }
 
+// Polls closely: the kill must come within the saves, not long after they began.
+bool StartsSaving(const fs::path& marker) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(marker)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
 TEST(CrashSafeSaveTest, AKillAtAnyMomentLeavesOneWholeContent) {
   Support::TemporaryFolder temporary;
   const fs::path folder = temporary.Path() / "Plovix";
@@ -43,7 +53,10 @@ TEST(CrashSafeSaveTest, AKillAtAnyMomentLeavesOneWholeContent) {
   int seenFirst = 0;
   int seenSecond = 0;
   for (int kill = 0; kill < kKills; ++kill) {
+    const fs::path saving = temporary.Path() / "saving";
+    fs::remove(saving);
     Desktop::Process saver({PLOVIX_SAVE_LOOP, temporary.Path().string()}, {});
+    ASSERT_TRUE(StartsSaving(saving));
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     saver.Signal(SIGKILL);
     ASSERT_TRUE(saver.WaitFor(std::chrono::seconds(10)).has_value());

@@ -1,6 +1,7 @@
 // Saves the preferences in FOLDER/Plovix/Plovix.pref over and over, alternating two contents,
 // until it is killed. Usage: plovix_save_loop FOLDER
 
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   Platform::Posix::PosixFiles files;
   PreferencesModule::Prefs store("Plovix", folder, files);
   store.Load();
+  // Tells the test that the saves begin now: however slowly the process started.
+  std::ofstream(std::filesystem::path(argv[1]) / "saving");
   // Large enough that a kill often lands in the middle of writing.
   const std::string a(50000, 'a');
   const std::string b(40000, 'b');

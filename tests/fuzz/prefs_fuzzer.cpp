@@ -1,0 +1,49 @@
+// libFuzzer target: a preferences file's text, loaded, read through the application's readers,
+// saved and loaded again. The saved text must load and hold exactly what was saved.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fakes/fake_data_folder.h"
+#include "fakes/fake_files.h"
+#include "preferences/option.h"
+#include "preferences/option_reader.h"
+#include "preferences/prefs.h"
+
+namespace {
+
+constexpr const char* kFile = "/fuzz/Plovix/Plovix.pref";
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Fakes::FakeDataFolder folder("/fuzz");
+  Fakes::FakeFiles files;
+  files.files[kFile] = std::string(reinterpret_cast<const char*>(data), size);
+
+  PreferencesModule::Prefs store("Plovix", folder, files);
+  const bool loaded = store.Load();
+  for (const auto& option : PreferencesModule::Options::All) {
+    PreferencesModule::ReadOption(store, option);
+    PreferencesModule::ReadOptionState(store, option);
+  }
+  store["HideDesktopIcons"] = true;
+  Check(store.Save());
+  const std::string saved = files.files[kFile];
+
+  PreferencesModule::Prefs again("Plovix", folder, files);
+  Check(again.Load());
+  Check(again.Get("HideDesktopIcons") == true);
+  // A text that did not load was kept aside, unchanged.
+  if (!loaded) Check(files.files["/fuzz/Plovix/Plovix.pref.bad"] == std::string(
+                         reinterpret_cast<const char*>(data), size));
+  // Writing what was loaded gives the same text again.
+  Check(again.Save());
+  Check(files.files[kFile] == saved);
+  return 0;
+}
