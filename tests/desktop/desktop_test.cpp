@@ -149,6 +149,14 @@ TEST_F(DesktopTest, ACrashedInstanceDoesNotBlockTheNextStart) {
   EXPECT_NO_THROW(next.OpenMenu());
 }
 
+TEST_F(DesktopTest, MoreSignalsWhileSavingLeaveAWholeFile) {
+  for (int signal : {SIGTERM, SIGTERM, SIGINT, SIGHUP}) plovix.Process_().Signal(signal);
+  const auto ending = plovix.Process_().WaitFor(seconds(10));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exitCode, 0);
+  EXPECT_EQ(PreferencesText(), Support::kDefaultPreferencesFile);
+}
+
 class DesktopSignalTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DesktopSignalTest, EndingBySignalSavesTheOptions) {
