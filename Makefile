@@ -4,7 +4,7 @@
 BUILD_DIR := build
 PRESET    := dev
 
-.PHONY: all deps configure build run test screenshots install clean
+.PHONY: all deps configure build run test screenshots install bench clean
 
 all: build
 
@@ -31,9 +31,17 @@ test: build
 screenshots: build
 	@build/tests/plovix_screenshots docs
 
+# Figures, not tests: the work paths (Google Benchmark), then start-up, memory and idle cost
+# against a minimal Qt tray program and the Linux actions, on a private virtual desktop.
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench
+	@build-bench/bench/plovix_work_paths_bench
+	@build-bench/bench/plovix_desktop_bench 10 30
+
 # Installs into /usr/local, or PREFIX=...
 install: build
 	@cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-release
+	rm -rf $(BUILD_DIR) build-sanitize build-release build-bench
