@@ -7,10 +7,16 @@ constexpr int kTimeoutMs = 500;
 
 }  // namespace
 
-SessionBus::SessionBus() {
-  GError* error = nullptr;
-  mConnection.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-  if (error != nullptr) g_error_free(error);
+GDBusConnection* SessionBus::Connection() const {
+  if (!mConnectTried) {
+    mConnectTried = true;
+    GError* error = nullptr;
+    mConnection.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    if (error != nullptr) g_error_free(error);
+    // GLib ends the whole process when the session bus goes away; Plovix keeps running.
+    if (mConnection) g_dbus_connection_set_exit_on_close(mConnection.get(), FALSE);
+  }
+  return mConnection.get();
 }
 
 bool SessionBus::HasOwner(const std::string& name) const {
@@ -25,13 +31,14 @@ bool SessionBus::HasOwner(const std::string& name) const {
 GVariantPtr SessionBus::Call(const std::string& name, const std::string& path,
                              const std::string& interface, const std::string& method,
                              GVariant* parameters, const GVariantType* replyType) const {
-  if (!mConnection) {
+  GDBusConnection* connection = Connection();
+  if (connection == nullptr) {
     if (parameters != nullptr) g_variant_unref(g_variant_ref_sink(parameters));
     return nullptr;
   }
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
-      mConnection.get(), name.c_str(), path.c_str(), interface.c_str(), method.c_str(), parameters,
+      connection, name.c_str(), path.c_str(), interface.c_str(), method.c_str(), parameters,
       replyType, G_DBUS_CALL_FLAGS_NO_AUTO_START, kTimeoutMs, nullptr, &error);
   if (error != nullptr) g_error_free(error);
   return GVariantPtr(reply);

@@ -10,10 +10,9 @@ namespace Platform::Linux {
 // not answer must not hold up the menu.
 class SessionBus {
  public:
-  // The user's session bus, or none.
-  SessionBus();
+  // Connects at the first call, so that starting Plovix costs no connection of its own.
+  SessionBus() = default;
 
-  bool Connected() const { return mConnection != nullptr; }
   // Whether a running program owns the name; a name that is only activatable does not count, so
   // that no desktop's service is started on another desktop.
   bool HasOwner(const std::string& name) const;
@@ -23,7 +22,11 @@ class SessionBus {
                    const GVariantType* replyType) const;
 
  private:
-  GObjectPtr<GDBusConnection> mConnection;
+  // The user's session bus, or none.
+  GDBusConnection* Connection() const;
+
+  mutable GObjectPtr<GDBusConnection> mConnection;
+  mutable bool mConnectTried = false;
 };
 
 }  // namespace Platform::Linux

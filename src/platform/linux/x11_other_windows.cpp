@@ -35,12 +35,18 @@ std::string Lowered(const char* text, std::size_t length) {
 
 }  // namespace
 
-X11OtherWindows::X11OtherWindows(xcb_connection_t* connection) : mConnection(connection) {
-  if (!Usable()) return;
-  xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(mConnection, &mEwmh);
-  mEwmhReady = xcb_ewmh_init_atoms_replies(&mEwmh, cookies, nullptr) != 0;
-  mWmChangeState = Atom(mConnection, "WM_CHANGE_STATE");
-  mWmState = Atom(mConnection, "WM_STATE");
+X11OtherWindows::X11OtherWindows(xcb_connection_t* connection) : mConnection(connection) {}
+
+bool X11OtherWindows::Ready() {
+  if (!Usable()) return false;
+  if (!mAtomsAsked) {
+    mAtomsAsked = true;
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(mConnection, &mEwmh);
+    mEwmhReady = xcb_ewmh_init_atoms_replies(&mEwmh, cookies, nullptr) != 0;
+    mWmChangeState = Atom(mConnection, "WM_CHANGE_STATE");
+    mWmState = Atom(mConnection, "WM_STATE");
+  }
+  return mEwmhReady && mWmChangeState != XCB_ATOM_NONE;
 }
 
 X11OtherWindows::~X11OtherWindows() {
@@ -119,7 +125,7 @@ void X11OtherWindows::Minimise(xcb_window_t window) {
 }
 
 void X11OtherWindows::Apply() {
-  if (!Usable() || !mEwmhReady || mWmChangeState == XCB_ATOM_NONE) return;
+  if (!Ready()) return;
   xcb_ewmh_get_windows_reply_t stacking;
   if (xcb_ewmh_get_client_list_stacking_reply(&mEwmh, xcb_ewmh_get_client_list_stacking(&mEwmh, 0),
                                               &stacking, nullptr) == 0) {
@@ -141,7 +147,7 @@ void X11OtherWindows::Apply() {
 void X11OtherWindows::Restore() {
   if (!mApplied) return;
   mApplied = false;
-  if (Usable()) {
+  if (Ready()) {
     // Bottom to top, so that the window that was on top ends on top and active.
     for (const xcb_window_t window : mMinimised) {
       xcb_map_window(mConnection, window);

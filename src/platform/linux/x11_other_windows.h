@@ -25,6 +25,8 @@ class X11OtherWindows : public DesktopChange {
   void Restore() override;
 
  private:
+  // Learns the atoms at the first use, so that starting Plovix costs no round trip of its own.
+  bool Ready();
   bool Usable() const;
   bool IsNormal(xcb_window_t window);
   bool IsShown(xcb_window_t window);
@@ -35,6 +37,7 @@ class X11OtherWindows : public DesktopChange {
   xcb_connection_t* mConnection;
   xcb_ewmh_connection_t mEwmh{};
   bool mEwmhReady = false;
+  bool mAtomsAsked = false;
   xcb_atom_t mWmChangeState = XCB_ATOM_NONE;
   xcb_atom_t mWmState = XCB_ATOM_NONE;
   bool mApplied = false;
