@@ -162,6 +162,34 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+struct Idle {
+  long wakeups = 0;
+  double cpuSeconds = 0;
+  std::string sources;
+};
+
+// The program started and left alone: its threads' context switches and its CPU time.
+Idle MeasureIdle(const Desktop::DesktopSession& session, xcb_connection_t* x, xcb_window_t panel,
+                 const std::vector<std::string>& argv, int seconds) {
+  const std::set<xcb_window_t> before = Children(x, panel);
+  Desktop::Process process(argv, session.Environment());
+  while (!NewChild(x, panel, before)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const auto switchesBefore = Switches(process.Pid());
+  const double cpuBefore = CpuSeconds(process.Pid());
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  Idle idle;
+  for (const auto& [thread, count] : Switches(process.Pid())) {
+    const long more = count - (switchesBefore.count(thread) != 0 ? switchesBefore.at(thread) : 0);
+    idle.wakeups += more;
+    if (more > 0) idle.sources += " " + thread + ": " + std::to_string(more);
+  }
+  idle.cpuSeconds = CpuSeconds(process.Pid()) - cpuBefore;
+  process.Signal(SIGTERM);
+  process.WaitFor(std::chrono::seconds(10));
+  return idle;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,26 +213,9 @@ int main(int argc, char** argv) {
                 << " MB, floor " << b.milliseconds << " ms " << b.residentMb << " MB\n";
     }
 
-    // Idle: Plovix started and left alone.
-    const std::set<xcb_window_t> beforeIdle = Children(x, panel);
-    Desktop::Process idle({PLOVIX_EXECUTABLE}, session.Environment());
-    while (!NewChild(x, panel, beforeIdle))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const auto before = Switches(idle.Pid());
-    const double cpuBefore = CpuSeconds(idle.Pid());
-    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    const auto after = Switches(idle.Pid());
-    const double cpuAfter = CpuSeconds(idle.Pid());
-    long wakeups = 0;
-    std::string sources;
-    for (const auto& [thread, count] : after) {
-      const long more = count - (before.count(thread) != 0 ? before.at(thread) : 0);
-      wakeups += more;
-      if (more > 0) sources += " " + thread + ": " + std::to_string(more);
-    }
-    idle.Signal(SIGTERM);
-    idle.WaitFor(std::chrono::seconds(10));
+    const Idle idlePlovix = MeasureIdle(session, x, panel, {PLOVIX_EXECUTABLE}, idleSeconds);
+    const Idle idleFloor =
+        MeasureIdle(session, x, panel, {PLOVIX_FLOOR, PLOVIX_FLOOR_ICON}, idleSeconds);
 
     // The Linux actions, in this process, on the same private session.
     for (const auto& variable : session.Environment()) putenv(strdup(variable.c_str()));
@@ -240,9 +251,10 @@ int main(int argc, char** argv) {
          Ratio(memP.median, memF.median)},
         {"peak resident memory, min / max", Format(memP.min, "MB") + " / " + Format(memP.max, "MB"),
          Format(memF.min, "MB") + " / " + Format(memF.max, "MB"), ""},
-        {"wake-ups in " + std::to_string(idleSeconds) + " s idle", std::to_string(wakeups), "", ""},
+        {"wake-ups in " + std::to_string(idleSeconds) + " s idle",
+         std::to_string(idlePlovix.wakeups), std::to_string(idleFloor.wakeups), ""},
         {"CPU time in " + std::to_string(idleSeconds) + " s idle",
-         Format((cpuAfter - cpuBefore) * 1000, "ms"), "", ""},
+         Format(idlePlovix.cpuSeconds * 1000, "ms"), Format(idleFloor.cpuSeconds * 1000, "ms"), ""},
         {"three actions on, median (min / max)",
          Format(on.median, "ms") + " (" + Format(on.min, "ms") + " / " + Format(on.max, "ms") + ")",
          "", ""},
@@ -256,7 +268,9 @@ int main(int argc, char** argv) {
       std::cout << "| " << row.figure << " | " << row.plovix << " | " << row.floor << " | "
                 << row.ratio << " |\n";
     }
-    std::cout << "\nIdle wake-ups by thread:" << (sources.empty() ? " none" : sources) << "\n";
+    std::cout << "\nIdle wake-ups by thread: Plovix"
+              << (idlePlovix.sources.empty() ? " none" : idlePlovix.sources) << "; floor"
+              << (idleFloor.sources.empty() ? " none" : idleFloor.sources) << "\n";
     std::cout << "Runs: " << runs << " of each, alternating Plovix and floor.\n";
     return 0;
   } catch (const std::exception& error) {

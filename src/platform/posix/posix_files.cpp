@@ -61,7 +61,10 @@ fs::path ResolveLink(const fs::path& path) {
 
 // The temporary file of a Replace is named after its target: ".Plovix.pref.AbC123".
 std::string TemporaryPrefix(const fs::path& target) {
-  return "." + target.filename().string() + ".";
+  std::string prefix(1, '.');
+  prefix.append(target.filename().string());
+  prefix.push_back('.');
+  return prefix;
 }
 constexpr std::size_t kUniqueLength = 6;
 
