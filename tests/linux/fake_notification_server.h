@@ -1,30 +1,30 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "linux/fake_dbus_service.h"
 
 namespace Support {
 
-// A notification server on the session bus, made for the tests: it owns
-// org.freedesktop.Notifications, answers on a thread of its own and records Inhibit and
-// UnInhibit. With inhibitions false it does not list the capability, as older servers do.
+// A notification server made for the tests: it owns org.freedesktop.Notifications and records
+// Inhibit and UnInhibit. With inhibitions false it does not list the capability, as older
+// servers do.
 class FakeNotificationServer {
  public:
   explicit FakeNotificationServer(bool inhibitions);
-  ~FakeNotificationServer();
-  FakeNotificationServer(const FakeNotificationServer&) = delete;
-  FakeNotificationServer& operator=(const FakeNotificationServer&) = delete;
 
   std::vector<std::string> Calls() const;
 
  private:
-  struct State;
-  void Serve();
+  GVariant* Answer(const std::string& method, GVariant* parameters);
 
-  State* mState;
-  std::thread mThread;
+  bool mInhibitions;
+  mutable std::mutex mMutex;
+  std::vector<std::string> mCalls;
+  std::unique_ptr<FakeDBusService> mService;
 };
 
 }  // namespace Support

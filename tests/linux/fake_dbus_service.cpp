@@ -1,0 +1,103 @@
+#include "linux/fake_dbus_service.h"
+
+#include <gio/gio.h>
+
+#include <future>
+#include <stdexcept>
+
+namespace Support {
+
+struct FakeDBusService::State {
+  std::string address;
+  std::string name;
+  std::string path;
+  std::string introspection;
+  Handler handler;
+  GMainContext* context = nullptr;
+  GMainLoop* loop = nullptr;
+  std::promise<bool> ready;
+};
+
+FakeDBusService::FakeDBusService(std::string address, std::string name, std::string path,
+                                 std::string introspection, Handler handler)
+    : mState(new State) {
+  mState->address = std::move(address);
+  mState->name = std::move(name);
+  mState->path = std::move(path);
+  mState->introspection = std::move(introspection);
+  mState->handler = std::move(handler);
+  mState->context = g_main_context_new();
+  mState->loop = g_main_loop_new(mState->context, FALSE);
+  auto ready = mState->ready.get_future();
+  mThread = std::thread([this] { Serve(); });
+  if (!ready.get()) {
+    mThread.join();
+    g_main_loop_unref(mState->loop);
+    g_main_context_unref(mState->context);
+    delete mState;
+    throw std::runtime_error("the test service could not take its name");
+  }
+}
+
+FakeDBusService::~FakeDBusService() {
+  // Through the loop's own context, so that a quit cannot come before the loop runs.
+  g_main_context_invoke(
+      mState->context,
+      [](gpointer loop) {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+      },
+      mState->loop);
+  mThread.join();
+  g_main_loop_unref(mState->loop);
+  g_main_context_unref(mState->context);
+  delete mState;
+}
+
+void FakeDBusService::Serve() {
+  State& state = *mState;
+  g_main_context_push_thread_default(state.context);
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      state.address.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(state.introspection.c_str(), nullptr);
+  static const GDBusInterfaceVTable vtable{
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+        auto* self = static_cast<State*>(data);
+        g_dbus_method_invocation_return_value(invocation, self->handler(method, parameters));
+      },
+      nullptr,
+      nullptr,
+      {}};
+  bool owned = false;
+  guint registration = 0;
+  if (bus != nullptr && node != nullptr) {
+    registration = g_dbus_connection_register_object(bus, state.path.c_str(), node->interfaces[0],
+                                                     &vtable, &state, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", state.name.c_str(), 4U), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (reply != nullptr) {
+      guint32 result = 0;
+      g_variant_get(reply, "(u)", &result);
+      owned = result == 1;
+      g_variant_unref(reply);
+    }
+  }
+  state.ready.set_value(owned);
+  if (owned) g_main_loop_run(state.loop);
+
+  if (bus != nullptr) {
+    if (registration != 0) g_dbus_connection_unregister_object(bus, registration);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+  if (node != nullptr) g_dbus_node_info_unref(node);
+  g_main_context_pop_thread_default(state.context);
+}
+
+}  // namespace Support
