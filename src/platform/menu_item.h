@@ -30,7 +30,6 @@ class MenuItem {
   std::int64_t Tag() const { return mNative->Tag(); }
 
   NativeMenuItem& Native() { return *mNative; }
-  const NativeMenuItem& Native() const { return *mNative; }
 
  protected:
   // The user chose the entry.

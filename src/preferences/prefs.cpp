@@ -66,10 +66,8 @@ bool Prefs::Load() {
   if (!mFiles.Exists(mPreferencesFile)) return false;
 
   std::string text = mFiles.Read(mPreferencesFile);
-  if (std::all_of(text.begin(), text.end(), IsJsonWhiteSpace)) {
-    mUnloadedText.reset();
-    return true;
-  }
+  mUnloadedText.reset();
+  if (std::all_of(text.begin(), text.end(), IsJsonWhiteSpace)) return true;
   PreferenceValue parsed = NestedTooDeep(text)
                                ? PreferenceValue(PreferenceValue::value_t::discarded)
                                : PreferenceValue::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -78,7 +76,6 @@ bool Prefs::Load() {
     return false;
   }
   mPreferences = std::move(parsed);
-  mUnloadedText.reset();
   return true;
 }
 

@@ -39,7 +39,6 @@ class Prefs {
   bool Load();
 
   Member operator[](std::string key) { return Member(*this, std::move(key)); }
-  const PreferenceValue& operator[](const std::string& key) const { return Get(key); }
 
   // Writes the whole store to the file, replacing it as one step. False when no Load has located
   // the file yet or the file could not be written; the file is then as it was.

@@ -41,19 +41,12 @@ void PStatus::AddMenuSeparator() {
 }
 
 void PStatus::AddMenuItem(const std::string& title, bool enabled, MenuItemsTag tag) {
-  auto item = NewEntry();
-  item->CreateMenuItem(title, "");
-  item->SetEnabled(enabled);
-  item->SetTag(static_cast<std::int64_t>(tag));
-  Append(std::move(item));
+  Append(NewOrdinaryEntry(title, enabled, tag));
 }
 
 void PStatus::AddMenuItemWithCheck(const std::string& title, bool enabled, MenuItemsTag tag,
                                    bool marked) {
-  auto item = NewEntry();
-  item->CreateMenuItem(title, "");
-  item->SetEnabled(enabled);
-  item->SetTag(static_cast<std::int64_t>(tag));
+  auto item = NewOrdinaryEntry(title, enabled, tag);
   item->SetState(marked ? 1 : 0);
   Append(std::move(item));
 }
@@ -70,6 +63,15 @@ void PStatus::SetStatusImage(bool active) {
 
 std::shared_ptr<PMenuItemMBS> PStatus::NewEntry() {
   return std::make_shared<PMenuItemMBS>(mStatusBar.NewNativeMenuItem("", ""), mLog);
+}
+
+std::shared_ptr<PMenuItemMBS> PStatus::NewOrdinaryEntry(const std::string& title, bool enabled,
+                                                        MenuItemsTag tag) {
+  auto item = NewEntry();
+  item->CreateMenuItem(title, "");
+  item->SetEnabled(enabled);
+  item->SetTag(static_cast<std::int64_t>(tag));
+  return item;
 }
 
 void PStatus::Append(std::shared_ptr<PMenuItemMBS> item) {

@@ -39,6 +39,9 @@ class PStatus {
 
  private:
   std::shared_ptr<PMenuItemMBS> NewEntry();
+  // An entry with a title, its enabled flag and its tag, not yet in the menu.
+  std::shared_ptr<PMenuItemMBS> NewOrdinaryEntry(const std::string& title, bool enabled,
+                                                 MenuItemsTag tag);
   void Append(std::shared_ptr<PMenuItemMBS> item);
 
   Platform::StatusBar& mStatusBar;

@@ -1,6 +1,5 @@
 #include "platform/qt/quit_on_signals.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

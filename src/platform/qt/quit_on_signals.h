@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QSocketNotifier>
 #include <memory>
 
