@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 #include "app/app.h"
@@ -45,8 +46,13 @@ constexpr int kNoStatusItem = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Platform::Posix::SingleInstance instance(Platform::Posix::SingleInstance::DefaultFolder());
-  if (!instance.First()) {
+  // A debug log line to a standard error whose reader has gone must not end Plovix.
+  std::signal(SIGPIPE, SIG_IGN);
+  Platform::Qt::QuitOnSignals quitOnSignals;
+
+  using Platform::Posix::SingleInstance;
+  const SingleInstance instance(SingleInstance::DefaultFolders());
+  if (instance.Outcome() == SingleInstance::Result::AnotherRuns) {
     std::fputs("Plovix is already running.\n", stderr);
     return 0;
   }
@@ -85,7 +91,10 @@ int main(int argc, char** argv) {
   Platform::Linux::XdgAutostart loginItems(dataFolder, files);
 #endif
   ExceptionBoundary::Install(debugLog, messageBox);
-  Platform::Qt::QuitOnSignals quitOnSignals;
+  quitOnSignals.QuitEventLoop();
+  if (instance.Outcome() == SingleInstance::Result::Unguarded) {
+    debugLog.Write("No folder can hold the lock that keeps a second Plovix from starting.");
+  }
 
   App app({application, appearance, dataFolder, debugLog, files, loginItems, messageBox, resources,
            scriptEngine, statusBar, textMeasurer, urlOpener, windows});
@@ -97,8 +106,11 @@ int main(int argc, char** argv) {
                      }
                    });
   // The desktop session is ending: keep the options even if the session ends the process hard.
+  // Nobody may be there to answer a message then: a failed save goes to the debug log.
   QObject::connect(&qtApplication, &QGuiApplication::commitDataRequest, [&app] {
-    if (PreferencesModule::Preferences) ExceptionBoundary::Call([&app] { app.SavePreferences(); });
+    if (PreferencesModule::Preferences) {
+      ExceptionBoundary::CallUnattended([&app] { app.SavePreferencesUnattended(); });
+    }
   });
   QTimer::singleShot(0, [&app] {
     if (!ExceptionBoundary::Call([&app] { app.Event_Open(); }) && !app.APPStatus) {
@@ -108,6 +120,12 @@ int main(int argc, char** argv) {
 
   const int exitCode = QApplication::exec();
   // Without a preference store, start-up failed before there was anything to save.
-  if (PreferencesModule::Preferences) ExceptionBoundary::Call([&app] { app.Event_Close(); });
+  if (PreferencesModule::Preferences) {
+    if (quitOnSignals.Received()) {
+      ExceptionBoundary::CallUnattended([&app] { app.SavePreferencesUnattended(); });
+    } else {
+      ExceptionBoundary::Call([&app] { app.Event_Close(); });
+    }
+  }
   return exitCode;
 }

@@ -123,6 +123,10 @@ void App::SavePreferences() {
   if (!Preferences->Save()) mServices.messageBox.Show("Could not save preferences.");
 }
 
+void App::SavePreferencesUnattended() {
+  if (!Preferences->Save()) mServices.debugLog.Write("Could not save preferences.");
+}
+
 void App::UpdateMenuUI() {
   APPStatus->SetStatusImage(APPPresentationMode);
   for (std::int64_t i = 0; i < APPStatus->Menu->NumberOfItems(); ++i) {

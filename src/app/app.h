@@ -36,6 +36,11 @@ class App : public Settings::AppActions {
   // Writes the preferences file; tells the user when that fails.
   void SavePreferences() override;
 
+  // Writes the preferences file when nobody may be there to answer a message (a signal ends the
+  // application, the desktop session is ending): a failure goes to the debug log, so that the
+  // end is never held up by a window.
+  void SavePreferencesUnattended();
+
   // Brings the status menu's titles, check marks, settings entry and icon in line with the
   // presentation mode and the options.
   void UpdateMenuUI() override;

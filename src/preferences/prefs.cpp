@@ -41,12 +41,6 @@ bool NestedTooDeep(const std::string& text) {
   return false;
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
-  std::filesystem::path result = path;
-  result += suffix;
-  return result;
-}
-
 }  // namespace
 
 Prefs::Prefs(std::string appName, const Platform::DataFolder& dataFolder, Platform::Files& files)
@@ -63,12 +57,23 @@ bool Prefs::Load() {
   if (!mFiles.Exists(folder)) mFiles.CreateFolder(folder);
   mPreferencesFile = folder / (mAppName + ".pref");
   mFiles.RemoveLeftovers(mPreferencesFile);
+  mUnloadedText.reset();
+  mMoveAside = false;
   if (!mFiles.Exists(mPreferencesFile)) return false;
 
-  std::string text = mFiles.Read(mPreferencesFile);
-  mUnloadedText.reset();
+  std::string text;
+  try {
+    text = mFiles.Read(mPreferencesFile, kMaxFileSize);
+  } catch (const Platform::NotAFileError&) {
+    throw;
+  } catch (const Platform::IOError&) {
+    mMoveAside = true;
+    throw;
+  }
   if (std::all_of(text.begin(), text.end(), IsJsonWhiteSpace)) return true;
-  PreferenceValue parsed = NestedTooDeep(text)
+  // A NUL byte is no part of a JSON text: the file is broken, not a shorter valid one.
+  const bool broken = NestedTooDeep(text) || text.find('\0') != std::string::npos;
+  PreferenceValue parsed = broken
                                ? PreferenceValue(PreferenceValue::value_t::discarded)
                                : PreferenceValue::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
@@ -83,11 +88,14 @@ bool Prefs::Save() {
   if (mPreferencesFile.empty()) return false;
   const std::string text = RenderExpanded(mPreferences);
   try {
-    if (mUnloadedText) {
-      mFiles.Replace(WithSuffix(mPreferencesFile, ".bad"), *mUnloadedText);
+    if (mMoveAside) {
+      mFiles.MoveAside(mPreferencesFile);
+      mMoveAside = false;
+    } else if (mUnloadedText) {
+      mFiles.KeepAside(mPreferencesFile, *mUnloadedText);
       mUnloadedText.reset();
     }
-    mFiles.Replace(mPreferencesFile, text);
+    mFiles.Replace(mPreferencesFile, text, Platform::Files::Links::FollowToFile);
   } catch (const Platform::IOError&) {
     return false;
   }

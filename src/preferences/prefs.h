@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,14 +35,20 @@ class Prefs {
   // The value stored under the key, letter case included; throws PreferenceNotFoundException.
   const PreferenceValue& Get(const std::string& key) const;
 
+  // The largest preferences file that is read. A larger one is set aside unread, like a broken
+  // one: four options and a user's own members take a few hundred bytes.
+  static constexpr std::size_t kMaxFileSize = 256 * 1024;
+
   // Reads the file into the store. False when there is no file or its text is not a JSON object;
-  // the store is then unchanged. A file that cannot be read throws Platform::IOError.
+  // the store is then unchanged. A file that cannot be read throws Platform::IOError; when it is
+  // a regular file, it is set aside at the next save. Anything else at the path (a folder, a FIFO,
+  // a device, a link to nothing) throws Platform::NotAFileError and is never replaced.
   bool Load();
 
   Member operator[](std::string key) { return Member(*this, std::move(key)); }
 
   // Writes the whole store to the file, replacing it as one step. False when no Load has located
-  // the file yet or the file could not be written; the file is then as it was.
+  // the file yet or the file could not be written; the file is then as it was, or set aside.
   bool Save();
 
   void Set(const std::string& key, PreferenceValue value);
@@ -55,6 +62,9 @@ class Prefs {
   // The text of a file that did not parse: kept beside it before the next save replaces it, so
   // that a hand edit with a typo is never lost.
   std::optional<std::string> mUnloadedText;
+  // A file that could not be read (too large, no read permission): moved aside, unread, before
+  // the next save replaces it.
+  bool mMoveAside = false;
 };
 
 }  // namespace PreferencesModule

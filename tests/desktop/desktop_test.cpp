@@ -2,7 +2,12 @@
 
 #include "support/default_preferences.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <thread>
 
 #include "desktop/desktop_session.h"
 #include "desktop/failure_screenshot.h"
@@ -151,10 +156,58 @@ TEST_F(DesktopTest, ACrashedInstanceDoesNotBlockTheNextStart) {
 
 TEST_F(DesktopTest, MoreSignalsWhileSavingLeaveAWholeFile) {
   for (int signal : {SIGTERM, SIGTERM, SIGINT, SIGHUP}) plovix.Process_().Signal(signal);
-  const auto ending = plovix.Process_().WaitFor(seconds(10));
+  // Signals keep coming until the very end, as from an impatient service manager.
+  const auto deadline = std::chrono::steady_clock::now() + seconds(10);
+  for (int n = 0; plovix.Process_().Running() && std::chrono::steady_clock::now() < deadline; ++n) {
+    plovix.Process_().Signal(n % 3 == 0 ? SIGTERM : n % 3 == 1 ? SIGHUP : SIGINT);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  const auto ending = plovix.Process_().WaitFor(seconds(0));
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(ending->exitCode, 0);
   EXPECT_EQ(PreferencesText(), Support::kDefaultPreferencesFile);
+}
+
+TEST_F(DesktopTest, ASignalWhileTheSaveFailsEndsAtOnceAndOnlyLogsIt) {
+  // Something in the way of the file makes every save fail, also for root.
+  fs::create_directories(session.PreferencesFile() / "in the way");
+  plovix.Process_().Signal(SIGTERM);
+  // A message box would wait for a click that never comes.
+  const auto ending = plovix.Process_().WaitFor(seconds(10));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exitCode, 0);
+  ASSERT_FALSE(plovix.LogLines().empty());
+  EXPECT_EQ(plovix.LogLines().back(), "Could not save preferences.");
+}
+
+TEST(DesktopEndingTest, AStandardErrorThatNobodyReadsDoesNotEndPlovix) {
+  DesktopSession session;
+  PlovixUnderTest plovix(session);
+  const fs::path errors = session.Home() / "errors";
+  ASSERT_EQ(::mkfifo(errors.c_str(), 0600), 0);
+  const int reader = ::open(errors.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // Without a session bus, as at a bare X login: nothing else in the process ignores SIGPIPE.
+  std::vector<std::string> environment = session.Environment();
+  for (auto& variable : environment) {
+    if (variable.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0) {
+      variable = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (session.Home() / "no-bus").string();
+    }
+  }
+  plovix.StartWith(errors, environment);
+  ::close(reader);
+
+  // The choice writes its debug log lines into the pipe that has no reader any more, then
+  // opens the settings window.
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(2);
+  EXPECT_TRUE(WaitUntil([&] { return plovix.SettingsWindow().has_value(); }));
+  EXPECT_TRUE(plovix.Process_().Running());
+  plovix.Process_().Signal(SIGTERM);
+  const auto ending = plovix.Process_().WaitFor(seconds(10));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exitCode, 0);
+  KeepScreenshotOnFailure(session);
 }
 
 class DesktopSignalTest : public DesktopTest, public ::testing::WithParamInterface<int> {};

@@ -17,8 +17,13 @@ PlovixUnderTest::PlovixUnderTest(const DesktopSession& session, std::filesystem:
     : mSession(session), mExecutable(std::move(executable)), mLog(session.Home() / "plovix.log") {}
 
 void PlovixUnderTest::Start() {
-  mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()},
-                                       mSession.Environment(), std::nullopt, mLog);
+  StartWith(mLog, mSession.Environment());
+}
+
+void PlovixUnderTest::StartWith(const std::filesystem::path& errors,
+                                const std::vector<std::string>& environment) {
+  mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()}, environment,
+                                       std::nullopt, errors);
   if (!WaitUntil([&] { return FindTrayIcon(); })) {
     throw std::runtime_error("the tray did not embed Plovix's icon");
   }

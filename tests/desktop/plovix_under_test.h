@@ -18,6 +18,9 @@ class PlovixUnderTest {
 
   // Starts Plovix and waits until the tray has embedded its icon.
   void Start();
+  // The same with its standard error going elsewhere than the log (LogLines then reads nothing)
+  // and an environment of the test's own.
+  void StartWith(const std::filesystem::path& errors, const std::vector<std::string>& environment);
   Process& Process_() { return *mProcess; }
   const XWindow& TrayIcon() const { return mTrayIcon; }
 

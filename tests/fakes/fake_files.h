@@ -27,21 +27,42 @@ class FakeFiles : public Platform::Files {
     }
   }
 
-  std::string Read(const std::filesystem::path& path) const override {
+  std::string Read(const std::filesystem::path& path, std::size_t maxSize) const override {
     const auto file = files.find(path);
     if (file == files.end() || failingPaths.count(path) != 0) {
       throw Platform::IOError("cannot read " + path.string());
     }
+    if (file->second.size() > maxSize) throw Platform::FileTooLargeError(path.string());
     return file->second;
   }
 
-  void Replace(const std::filesystem::path& path, std::string_view content) override {
+  void Replace(const std::filesystem::path& path, std::string_view content,
+               Links /*links*/) override {
     if (failingPaths.count(path) != 0) throw Platform::IOError("cannot write " + path.string());
     files[path] = std::string(content);
     replaced.push_back(path);
   }
 
+  // Set-aside copies go to "<name>.bad"; the order of the real ones is tested on real files.
+  void KeepAside(const std::filesystem::path& path, std::string_view content) override {
+    Replace(AsideName(path), content, Links::ReplaceLink);
+  }
+
+  void MoveAside(const std::filesystem::path& path) override {
+    const auto file = files.find(path);
+    if (file == files.end()) return;
+    const std::string content = file->second;
+    Replace(AsideName(path), content, Links::ReplaceLink);
+    files.erase(path);
+  }
+
   void RemoveLeftovers(const std::filesystem::path& path) override { cleaned.push_back(path); }
+
+  static std::filesystem::path AsideName(const std::filesystem::path& path) {
+    std::filesystem::path aside = path;
+    aside += ".bad";
+    return aside;
+  }
 
   std::map<std::filesystem::path, std::string> files;
   std::vector<std::filesystem::path> cleaned;

@@ -7,6 +7,7 @@
 
 #include "fakes/fake_data_folder.h"
 #include "fakes/fake_files.h"
+#include "platform/files.h"
 #include "preferences/option.h"
 #include "preferences/option_reader.h"
 #include "preferences/prefs.h"
@@ -27,7 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.files[kFile] = std::string(reinterpret_cast<const char*>(data), size);
 
   PreferencesModule::Prefs store("Plovix", folder, files);
-  const bool loaded = store.Load();
+  bool loaded = false;
+  try {
+    loaded = store.Load();
+  } catch (const Platform::FileTooLargeError&) {
+    // Set aside unread at the save, like a text that does not load.
+  }
   for (const auto& option : PreferencesModule::Options::All) {
     PreferencesModule::ReadOption(store, option);
     PreferencesModule::ReadOptionState(store, option);

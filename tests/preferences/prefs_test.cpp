@@ -172,17 +172,17 @@ TEST_F(PrefsTest, NonBooleanValuesLoadAsTheyAre) {
   EXPECT_THROW(store.Get("AppLaunchAtLogin"), PreferenceNotFoundException);
 }
 
-TEST_F(PrefsTest, ABrokenFileReplacesAnOlderBadCopyOnlyOnce) {
+TEST_F(PrefsTest, ABrokenFileIsKeptOnceBesideAnOlderBadCopy) {
   GivenFile("{oops");
   WriteFile(BadFile(), "older mistake");
   ASSERT_FALSE(store.Load());
   ASSERT_TRUE(store.Save());
-  EXPECT_EQ(ReadFile(BadFile()), "{oops");
+  EXPECT_EQ(ReadFile(BadFile()), "older mistake");
+  EXPECT_EQ(ReadFile(Folder() / "Plovix.pref.bad.1"), "{oops");
 
-  // Later saves leave the kept copy alone.
-  WriteFile(BadFile(), "renamed by the user");
+  // Later saves leave the kept copies alone.
   ASSERT_TRUE(store.Save());
-  EXPECT_EQ(ReadFile(BadFile()), "renamed by the user");
+  EXPECT_FALSE(fs::exists(Folder() / "Plovix.pref.bad.2"));
 }
 
 TEST_F(PrefsTest, AFolderInPlaceOfTheFileCannotBeLoadedNorReplaced) {
@@ -308,6 +308,11 @@ std::string LoadAndSaveWhen(Denied denied) {
   seen += store.Save() ? ", saved" : ", not saved";
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   seen += ", file: " + ReadFile(file);
+  const fs::path aside = folder / "Plovix.pref.bad";
+  if (fs::exists(aside)) {
+    fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write);
+    seen += ", set aside: " + ReadFile(aside);
+  }
   return seen;
 }
 
@@ -318,9 +323,10 @@ TEST(PrefsPermissionsTest, ASaveThatIsDeniedReturnsFalseAndLeavesTheOldFile) {
             R"(loaded, not saved, file: {"HideDesktopIcons":true})");
 }
 
-TEST(PrefsPermissionsTest, AnUnreadableFileFailsTheLoadAndIsNotReplaced) {
+TEST(PrefsPermissionsTest, AnUnreadableFileFailsTheLoadAndIsMovedAsideBeforeTheSave) {
   EXPECT_EQ(Support::RunUnprivileged([] { return LoadAndSaveWhen(Denied::UnreadableFile); }),
-            R"(load failed, not saved, file: {"HideDesktopIcons":true})");
+            "load failed, saved, file: {\n  \"HideDesktopIcons\":false\n}\n, "
+            R"(set aside: {"HideDesktopIcons":true})");
 }
 
 }  // namespace

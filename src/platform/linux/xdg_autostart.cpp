@@ -11,6 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Far larger than any desktop entry; a larger file is not one of ours and is not read.
+constexpr std::size_t kMaxEntrySize = 64 * 1024;
+
 // The value of Exec in the [Desktop Entry] group, the only group the autostart rules read.
 std::optional<std::string> ExecOf(const std::string& entry) {
   std::istringstream lines(entry);
@@ -60,7 +63,9 @@ void XdgAutostart::InsertLast(const std::string& displayName, const fs::path& ap
   const std::string entry = "[Desktop Entry]\nType=Application\nName=" + EntryValue(displayName) +
                             "\nExec=" + ExecValueFor(application) +
                             "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
-  mFiles.Replace(folder / "plovix.desktop", entry);
+  // A link at the entry's name may lead to any file of the user's: the link is replaced, never its
+  // target.
+  mFiles.Replace(folder / "plovix.desktop", entry, Files::Links::ReplaceLink);
 }
 
 std::optional<std::vector<LoginItem>> XdgAutostart::Snapshot() {
@@ -79,7 +84,7 @@ std::optional<std::vector<LoginItem>> XdgAutostart::Snapshot() {
 
 std::optional<fs::path> XdgAutostart::Resolve(const LoginItem& item) {
   try {
-    const auto exec = ExecOf(mFiles.Read(item.id));
+    const auto exec = ExecOf(mFiles.Read(item.id, kMaxEntrySize));
     return exec ? ProgramOfExecValue(*exec) : std::nullopt;
   } catch (const IOError&) {
     return std::nullopt;

@@ -8,10 +8,15 @@ namespace Platform::Posix {
 // the disk and renames it over the target, so the target is never seen truncated or half written.
 class PosixFiles : public Files {
  public:
+  // How many set-aside copies of one file are kept; the oldest goes first.
+  static constexpr int kKeptAside = 5;
+
   bool Exists(const std::filesystem::path& path) const override;
   void CreateFolder(const std::filesystem::path& path) override;
-  std::string Read(const std::filesystem::path& path) const override;
-  void Replace(const std::filesystem::path& path, std::string_view content) override;
+  std::string Read(const std::filesystem::path& path, std::size_t maxSize) const override;
+  void Replace(const std::filesystem::path& path, std::string_view content, Links links) override;
+  void KeepAside(const std::filesystem::path& path, std::string_view content) override;
+  void MoveAside(const std::filesystem::path& path) override;
   void RemoveLeftovers(const std::filesystem::path& path) override;
 };
 

@@ -10,24 +10,60 @@
 #include <string>
 
 namespace Platform::Posix {
+namespace {
 
-std::filesystem::path SingleInstance::DefaultFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
-    return runtime;
-  }
-  return std::filesystem::path("/tmp") / ("plovix-" + std::to_string(::getuid()));
+// A folder that only this user can change: otherwise another user could hold or fake the lock.
+bool IsPrivateFolder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-SingleInstance::SingleInstance(const std::filesystem::path& folder) {
-  // A folder of the user's own, so that no other user can hold or fake the lock.
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+// The lock file, opened without following a link nor waiting on a FIFO; -1 when the folder
+// cannot hold one (read-only, something else at the name).
+int OpenLockFile(const std::filesystem::path& folder) {
+  const int fd = ::open((folder / "plovix.lock").c_str(),
+                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) return -1;
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-    return;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
+    ::close(fd);
+    return -1;
   }
-  mFd = ::open((folder / "plovix.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (mFd < 0) return;
-  if (::flock(mFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) mFirst = false;
+  return fd;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> SingleInstance::DefaultFolders() {
+  std::vector<std::filesystem::path> folders;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
+    folders.emplace_back(runtime);
+  }
+  const char* temporary = std::getenv("TMPDIR");
+  const std::filesystem::path base = temporary != nullptr && *temporary == '/' ? temporary : "/tmp";
+  folders.push_back(base / ("plovix-" + std::to_string(::getuid())));
+  return folders;
+}
+
+SingleInstance::SingleInstance(const std::vector<std::filesystem::path>& folders) {
+  for (const auto& folder : folders) {
+    if (!IsPrivateFolder(folder)) continue;
+    const int fd = OpenLockFile(folder);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      mFd = fd;
+      mResult = Result::First;
+      return;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      mResult = Result::AnotherRuns;
+      return;
+    }
+  }
 }
 
 SingleInstance::~SingleInstance() {

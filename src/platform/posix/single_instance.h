@@ -1,28 +1,36 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace Platform::Posix {
 
-// One running Plovix per user: a lock on a file in the user's runtime folder. The system drops the
-// lock when the process ends, however it ends, so a crashed instance never blocks the next start.
+// One running Plovix per user: a lock on a file in the user's runtime folder, or, where that folder
+// cannot hold it, in a folder of the user's own in the temporary folder. The system drops the lock
+// when the process ends, however it ends, so a crashed instance never blocks the next start.
 class SingleInstance {
  public:
-  // Takes the lock in the folder ($XDG_RUNTIME_DIR, else a folder of this user's in /tmp).
-  explicit SingleInstance(const std::filesystem::path& folder);
+  enum class Result {
+    First,        // this process holds the lock
+    AnotherRuns,  // another instance holds it
+    Unguarded,    // no folder could hold a lock: the application runs without one
+  };
+
+  // Takes the lock in the first of the folders that can hold it; a folder that does not exist
+  // yet is made, private to the user.
+  explicit SingleInstance(const std::vector<std::filesystem::path>& folders);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // False when another instance holds the lock. A lock that cannot be made at all does not stop
-  // the application: it runs, unguarded.
-  bool First() const { return mFirst; }
+  Result Outcome() const { return mResult; }
 
-  static std::filesystem::path DefaultFolder();
+  // $XDG_RUNTIME_DIR, then plovix-<uid> in $TMPDIR (else /tmp).
+  static std::vector<std::filesystem::path> DefaultFolders();
 
  private:
   int mFd = -1;
-  bool mFirst = true;
+  Result mResult = Result::Unguarded;
 };
 
 }  // namespace Platform::Posix

@@ -9,9 +9,21 @@ namespace {
 DebugLog* gLog = nullptr;
 MessageBox* gMessageBox = nullptr;
 
-void Report(const std::string& message) {
+void Report(const std::string& message, bool show) {
   if (gLog != nullptr) gLog->Write("Unexpected error: " + message);
-  if (gMessageBox != nullptr) gMessageBox->Show(message);
+  if (show && gMessageBox != nullptr) gMessageBox->Show(message);
+}
+
+bool CallReporting(const std::function<void()>& call, bool show) {
+  try {
+    call();
+    return true;
+  } catch (const std::exception& error) {
+    Report(error.what(), show);
+  } catch (...) {
+    Report("An unknown error occurred.", show);
+  }
+  return false;
 }
 
 }  // namespace
@@ -22,15 +34,11 @@ void ExceptionBoundary::Install(DebugLog& log, MessageBox& messageBox) {
 }
 
 bool ExceptionBoundary::Call(const std::function<void()>& call) {
-  try {
-    call();
-    return true;
-  } catch (const std::exception& error) {
-    Report(error.what());
-  } catch (...) {
-    Report("An unknown error occurred.");
-  }
-  return false;
+  return CallReporting(call, true);
+}
+
+bool ExceptionBoundary::CallUnattended(const std::function<void()>& call) {
+  return CallReporting(call, false);
 }
 
 }  // namespace Platform::Qt

@@ -15,6 +15,9 @@ class ExceptionBoundary {
   static void Install(DebugLog& log, MessageBox& messageBox);
   // Runs the call; false when it failed with an exception.
   static bool Call(const std::function<void()>& call);
+  // The same where nobody may be there to answer a message (the application is ending because of
+  // a signal or the end of the session): the failure goes to the debug log only.
+  static bool CallUnattended(const std::function<void()>& call);
 };
 
 }  // namespace Platform::Qt

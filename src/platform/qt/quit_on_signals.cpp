@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
 
 namespace Platform::Qt {
@@ -11,17 +12,34 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int gPipe[2] = {-1, -1};
+volatile std::sig_atomic_t gReceived = 0;
 
 // Only async-signal-safe work here: the event loop does the rest.
 void OnSignal(int signal) {
+  const int savedErrno = errno;
+  gReceived = 1;
   const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t written = ::write(gPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void SetHandler(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
 
 QuitOnSignals::QuitOnSignals() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gPipe) != 0) return;
+  SetHandler(OnSignal);
+}
+
+void QuitOnSignals::QuitEventLoop() {
+  if (gPipe[0] < 0) return;
   mNotifier = std::make_unique<QSocketNotifier>(gPipe[0], QSocketNotifier::Read);
   QObject::connect(mNotifier.get(), &QSocketNotifier::activated, [] {
     char byte;
@@ -29,18 +47,19 @@ QuitOnSignals::QuitOnSignals() {
     }
     QCoreApplication::exit(0);
   });
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
+}
+
+bool QuitOnSignals::Received() const {
+  return gReceived != 0;
 }
 
 QuitOnSignals::~QuitOnSignals() {
-  for (int signal : kSignals) std::signal(signal, SIG_DFL);
+  SetHandler(SIG_IGN);
   mNotifier.reset();
-  ::close(gPipe[0]);
-  ::close(gPipe[1]);
+  if (gPipe[0] >= 0) {
+    ::close(gPipe[0]);
+    ::close(gPipe[1]);
+  }
 }
 
 }  // namespace Platform::Qt
