@@ -19,8 +19,9 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/process.h"
+#include "linux/test_journal.h"
 #include "linux/x11_test_windows.h"
-#include "platform/linux/linux_script_engine.h"
+#include "platform/linux/presentation/linux_script_engine.h"
 
 namespace {
 
@@ -222,7 +223,8 @@ int main(int argc, char** argv) {
     Support::X11TestWindows windows(session.Display());
     for (const char* name : {"editor", "browser", "mail"}) windows.Create(name);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Platform::Linux::LinuxScriptEngine engine(windows.Connection());
+    Support::TestJournal journal;
+    Platform::Linux::LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log);
     std::vector<double> onMs, offMs;
     for (int run = 0; run < runs; ++run) {
       for (bool on : {true, false}) {

@@ -32,7 +32,7 @@
 #else
 #include <QtGui/qguiapplication_platform.h>
 
-#include "platform/linux/linux_script_engine.h"
+#include "platform/linux/presentation/linux_script_engine.h"
 #include "platform/linux/xdg_autostart.h"
 #endif
 
@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
   if (auto* native = qtApplication.nativeInterface<QNativeInterface::QX11Application>()) {
     x11 = native->connection();
   }
-  Platform::Linux::LinuxScriptEngine scriptEngine(x11);
+  Platform::Linux::RestoreJournal journal(files, Platform::Linux::RestoreJournal::DefaultFile(),
+                                          debugLog);
+  Platform::Linux::LinuxScriptEngine scriptEngine(x11, journal, debugLog);
   Platform::Linux::XdgAutostart loginItems(dataFolder, files);
 #endif
   ExceptionBoundary::Install(debugLog, messageBox);
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
   if (instance.Outcome() == SingleInstance::Result::Unguarded) {
     debugLog.Write("No folder can hold the lock that keeps a second Plovix from starting.");
   }
+#ifndef PLOVIX_SERVICES_MACOS
+  // Before the menu shows presentation mode off, the desktop is made to match it.
+  ExceptionBoundary::Call([&scriptEngine] { scriptEngine.RestoreLeftovers(); });
+#endif
 
   App app({application, appearance, dataFolder, debugLog, files, loginItems, messageBox, resources,
            scriptEngine, statusBar, textMeasurer, urlOpener, windows});

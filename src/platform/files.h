@@ -57,6 +57,9 @@ class Files {
   // it, without reading it. Nothing at the path is nothing to do.
   virtual void MoveAside(const std::filesystem::path& path) = 0;
 
+  // Removes the file (a link itself, never its target); nothing at the path is nothing to do.
+  virtual void Remove(const std::filesystem::path& path) = 0;
+
   // Removes what a Replace of the file that was cut short (a crash, a kill) left beside it.
   virtual void RemoveLeftovers(const std::filesystem::path& path) = 0;
 };

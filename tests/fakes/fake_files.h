@@ -56,6 +56,11 @@ class FakeFiles : public Platform::Files {
     files.erase(path);
   }
 
+  void Remove(const std::filesystem::path& path) override {
+    if (failingPaths.count(path) != 0) throw Platform::IOError("cannot remove " + path.string());
+    files.erase(path);
+  }
+
   void RemoveLeftovers(const std::filesystem::path& path) override { cleaned.push_back(path); }
 
   static std::filesystem::path AsideName(const std::filesystem::path& path) {

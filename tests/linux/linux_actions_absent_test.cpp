@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/linux/linux_script_engine.h"
+#include "linux/test_journal.h"
+#include "platform/linux/presentation/linux_script_engine.h"
 #include "support/temporary_folder.h"
 
 namespace Platform::Linux {
@@ -19,7 +20,9 @@ TEST(LinuxActionsAbsentTest, EveryActionReturnsAndNothingFails) {
   ::setenv("GSETTINGS_BACKEND", "memory", 1);
   ::unsetenv("DISPLAY");
 
-  LinuxScriptEngine engine(nullptr);
+  Support::TestJournal journal;
+
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
   for (auto action : {PresentationAction::DisableNotifications,
                       PresentationAction::HideDesktopIcons, PresentationAction::HideActiveApps}) {
     EXPECT_NO_THROW(engine.Run({action, true}, ""));

@@ -5,8 +5,9 @@
 #include "desktop/desktop_session.h"
 #include "linux/fake_notification_server.h"
 #include "linux/linux_session.h"
+#include "linux/test_journal.h"
 #include "linux/x11_test_windows.h"
-#include "platform/linux/linux_script_engine.h"
+#include "platform/linux/presentation/linux_script_engine.h"
 
 namespace Platform::Linux {
 namespace {
@@ -59,7 +60,9 @@ TEST_P(GSettingsActionTest, OnChangesTheKeyAndOffPutsBackExactlyWhatWasThere) {
   if (!c.before.empty()) gSession->Output({"gsettings", "set", c.schema, c.key, c.before});
   ASSERT_EQ(UserValue(c.path), c.before);
 
-  LinuxScriptEngine engine(nullptr);
+  Support::TestJournal journal;
+
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
   engine.Run({c.action, true}, "");
   EXPECT_EQ(Get(c.schema, c.key), c.whileOn);
   engine.Run({c.action, false}, "");
@@ -98,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinuxActionsTest, OffWithNothingRememberedChangesNothing) {
   gSession->Output(
       {"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
-  LinuxScriptEngine engine(nullptr);
+  Support::TestJournal journal;
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
   engine.Run({PresentationAction::DisableNotifications, false}, "");
   EXPECT_EQ(UserValue("/org/gnome/desktop/notifications/show-banners"), "false");
   gSession->Output({"gsettings", "reset", "org.gnome.desktop.notifications", "show-banners"});
@@ -132,7 +136,9 @@ TEST_P(XfconfActionTest, OnSetsThePropertyAndOffRestoresOrRemovesIt) {
   }
   ASSERT_EQ(Xfconf(c.channel, c.property), c.before.empty() ? "(failed)" : c.before);
 
-  LinuxScriptEngine engine(nullptr);
+  Support::TestJournal journal;
+
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
   engine.Run({c.action, true}, "");
   EXPECT_EQ(Xfconf(c.channel, c.property), c.whileOn);
   engine.Run({c.action, false}, "");
@@ -151,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LinuxActionsTest, AnInhibitingServerIsAskedAndReleasedWithItsCookie) {
   Support::FakeNotificationServer server(/*inhibitions=*/true);
-  LinuxScriptEngine engine(nullptr);
+  Support::TestJournal journal;
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
   engine.Run({PresentationAction::DisableNotifications, true}, "");
   EXPECT_EQ(server.Calls(), std::vector<std::string>{"Inhibit plovix / Presentation mode"});
   engine.Run({PresentationAction::DisableNotifications, false}, "");
@@ -161,7 +168,8 @@ TEST(LinuxActionsTest, AnInhibitingServerIsAskedAndReleasedWithItsCookie) {
 
 TEST(LinuxActionsTest, AServerWithoutInhibitionsIsLeftAlone) {
   Support::FakeNotificationServer server(/*inhibitions=*/false);
-  LinuxScriptEngine engine(nullptr);
+  Support::TestJournal journal;
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
   engine.Run({PresentationAction::DisableNotifications, true}, "");
   engine.Run({PresentationAction::DisableNotifications, false}, "");
   EXPECT_TRUE(server.Calls().empty());
@@ -181,7 +189,9 @@ TEST(LinuxActionsTest, OtherWindowsAreMinimisedAndExactlyThoseComeBack) {
   windows.Minimise(minimised);
   ASSERT_TRUE(Desktop::WaitUntil([&] { return windows.State(minimised) == 3; }));
 
-  LinuxScriptEngine engine(windows.Connection());
+  Support::TestJournal journal;
+
+  LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log);
   engine.Run({PresentationAction::HideActiveApps, true}, "");
   EXPECT_TRUE(Desktop::WaitUntil(
       [&] { return windows.State(editor) == 3 && windows.State(browser) == 3; }));

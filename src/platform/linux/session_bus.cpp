@@ -19,6 +19,11 @@ GDBusConnection* SessionBus::Connection() const {
   return mConnection.get();
 }
 
+bool SessionBus::Reachable() const {
+  GDBusConnection* connection = Connection();
+  return connection != nullptr && g_dbus_connection_is_closed(connection) == FALSE;
+}
+
 bool SessionBus::HasOwner(const std::string& name) const {
   const GVariantPtr reply =
       Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",

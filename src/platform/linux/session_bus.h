@@ -13,6 +13,8 @@ class SessionBus {
   // Connects at the first call, so that starting Plovix costs no connection of its own.
   SessionBus() = default;
 
+  // Whether the session bus can be reached now (it may go away while Plovix runs).
+  bool Reachable() const;
   // Whether a running program owns the name; a name that is only activatable does not count, so
   // that no desktop's service is started on another desktop.
   bool HasOwner(const std::string& name) const;

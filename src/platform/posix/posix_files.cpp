@@ -259,6 +259,11 @@ void PosixFiles::MoveAside(const fs::path& path) {
   FlushFolder(folder);
 }
 
+void PosixFiles::Remove(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail("Cannot remove", path, errno);
+  FlushFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+}
+
 void PosixFiles::RemoveLeftovers(const fs::path& path) {
   fs::path target;
   try {

@@ -17,6 +17,7 @@ class PosixFiles : public Files {
   void Replace(const std::filesystem::path& path, std::string_view content, Links links) override;
   void KeepAside(const std::filesystem::path& path, std::string_view content) override;
   void MoveAside(const std::filesystem::path& path) override;
+  void Remove(const std::filesystem::path& path) override;
   void RemoveLeftovers(const std::filesystem::path& path) override;
 };
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/linux/desktop_change.h"
+#include "platform/linux/presentation/desktop_change.h"
 #include "platform/linux/session_bus.h"
 
 namespace Platform::Linux {

@@ -1,4 +1,4 @@
-#include "platform/linux/kwin_show_desktop.h"
+#include "platform/linux/presentation/kwin_show_desktop.h"
 
 namespace Platform::Linux {
 

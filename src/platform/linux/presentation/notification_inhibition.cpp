@@ -1,4 +1,4 @@
-#include "platform/linux/notification_inhibition.h"
+#include "platform/linux/presentation/notification_inhibition.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/linux/desktop_change.h"
+#include "platform/linux/presentation/desktop_change.h"
 #include "platform/linux/session_bus.h"
 
 namespace Platform::Linux {

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Platform::Linux {
+
+// One setting of the desktop that presentation mode changes. Apply writes what was there, and
+// what it sets, into the restore journal before it changes anything; Restore undoes what the
+// journal says (of this run or of an earlier one), but only while the setting still holds what
+// presentation mode set: what the user changed meanwhile stays. A change whose service or schema
+// is absent does nothing either way; one whose service has gone keeps its journal entry, to be
+// undone at the next Restore or start.
+class DesktopChange {
+ public:
+  virtual ~DesktopChange() = default;
+  virtual void Apply() = 0;
+  virtual void Restore() = 0;
+};
+
+}  // namespace Platform::Linux

@@ -1,0 +1,165 @@
+#include "platform/linux/presentation/gsettings_change.h"
+
+#include <vector>
+
+#include "platform/linux/presentation/variant_text.h"
+
+namespace Platform::Linux {
+namespace {
+
+std::vector<std::string> Texts(GVariant* list) {
+  std::vector<std::string> texts;
+  if (list == nullptr || !g_variant_is_of_type(list, G_VARIANT_TYPE_STRING_ARRAY)) return texts;
+  gsize count = 0;
+  const gchar** all = g_variant_get_strv(list, &count);
+  texts.assign(all, all + count);
+  g_free(all);
+  return texts;
+}
+
+GVariantPtr ListOf(const std::vector<std::string>& texts) {
+  std::vector<const gchar*> pointers;
+  for (const auto& text : texts) pointers.push_back(text.c_str());
+  return OwnVariant(g_variant_new_strv(pointers.data(), static_cast<gssize>(pointers.size())));
+}
+
+bool Equal(GVariant* a, GVariant* b) {
+  return a != nullptr && b != nullptr && g_variant_equal(a, b) != FALSE;
+}
+
+}  // namespace
+
+GSettingsChange::GSettingsChange(RestoreJournal& journal, const SessionBus& bus, DebugLog& log,
+                                 std::string schema, std::string key)
+    : mJournal(journal), mBus(bus), mLog(log), mSchema(std::move(schema)), mKey(std::move(key)) {}
+
+GSettingsChange GSettingsChange::Fixed(RestoreJournal& journal, const SessionBus& bus,
+                                       DebugLog& log, std::string schema, std::string key,
+                                       GVariant* value) {
+  GSettingsChange change(journal, bus, log, std::move(schema), std::move(key));
+  change.mValue = OwnVariant(value);
+  return change;
+}
+
+GSettingsChange GSettingsChange::ListWith(RestoreJournal& journal, const SessionBus& bus,
+                                          DebugLog& log, std::string schema, std::string key,
+                                          std::string text) {
+  GSettingsChange change(journal, bus, log, std::move(schema), std::move(key));
+  change.mText = std::move(text);
+  return change;
+}
+
+std::string GSettingsChange::Id() const {
+  return "gsettings " + mSchema + " " + mKey;
+}
+
+// Looks the schema up first: GSettings ends the process for a schema it does not know.
+GObjectPtr<GSettings> GSettingsChange::Open() const {
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (source == nullptr) return nullptr;
+  GSettingsSchema* schema = g_settings_schema_source_lookup(source, mSchema.c_str(), TRUE);
+  if (schema == nullptr) return nullptr;
+  const bool hasKey = g_settings_schema_has_key(schema, mKey.c_str()) != FALSE;
+  GObjectPtr<GSettings> settings(hasKey ? g_settings_new_full(schema, nullptr, nullptr) : nullptr);
+  g_settings_schema_unref(schema);
+  return settings;
+}
+
+void GSettingsChange::Apply() {
+  const auto settings = Open();
+  if (!settings) return;
+  if (mText) {
+    ApplyListText(settings.get());
+  } else {
+    ApplyFixed(settings.get());
+  }
+  g_settings_sync();
+}
+
+void GSettingsChange::ApplyFixed(GSettings* settings) {
+  // A second Apply while applied keeps what was there before the first.
+  nlohmann::json entry;
+  if (const auto* earlier = mJournal.Find(Id())) {
+    entry = *earlier;
+  } else {
+    const GVariantPtr user(g_settings_get_user_value(settings, mKey.c_str()));
+    entry["user"] = VariantText(user.get());
+  }
+  entry["set"] = VariantText(mValue.get());
+  mJournal.Put(Id(), entry);
+  g_settings_set_value(settings, mKey.c_str(), mValue.get());
+}
+
+void GSettingsChange::ApplyListText(GSettings* settings) {
+  if (mJournal.Find(Id()) != nullptr) return;
+  const GVariantPtr current(g_settings_get_value(settings, mKey.c_str()));
+  if (!g_variant_is_of_type(current.get(), G_VARIANT_TYPE_STRING_ARRAY)) return;
+  std::vector<std::string> texts = Texts(current.get());
+  const bool present = std::find(texts.begin(), texts.end(), *mText) != texts.end();
+  const GVariantPtr user(g_settings_get_user_value(settings, mKey.c_str()));
+  mJournal.Put(Id(), {{"added", present ? nlohmann::json(nullptr) : nlohmann::json(*mText)},
+                      {"user", VariantText(user.get())}});
+  if (present) return;
+  texts.push_back(*mText);
+  g_settings_set_value(settings, mKey.c_str(), ListOf(texts).get());
+}
+
+void GSettingsChange::Restore() {
+  const nlohmann::json* entry = mJournal.Find(Id());
+  if (entry == nullptr) return;
+  const auto settings = Open();
+  if (!settings) {
+    mJournal.Remove(Id());
+    return;
+  }
+  if (!mBus.Reachable()) {
+    mLog.Write("Could not restore " + Id() + ": the session bus is gone; it is tried again later.");
+    return;
+  }
+  const nlohmann::json copy = *entry;
+  if (mText) {
+    RestoreListText(settings.get(), copy);
+  } else {
+    RestoreFixed(settings.get(), copy);
+  }
+  g_settings_sync();
+  mJournal.Remove(Id());
+}
+
+void GSettingsChange::RestoreFixed(GSettings* settings, const nlohmann::json& entry) {
+  const GVariantPtr current(g_settings_get_value(settings, mKey.c_str()));
+  const GVariantPtr set = VariantOf(entry.value("set", nlohmann::json()));
+  // The user changed it during the presentation: their value stays.
+  if (!Equal(current.get(), set.get())) return;
+  const GVariantPtr user = VariantOf(entry.value("user", nlohmann::json()));
+  if (user) {
+    g_settings_set_value(settings, mKey.c_str(), user.get());
+  } else {
+    g_settings_reset(settings, mKey.c_str());
+  }
+}
+
+void GSettingsChange::RestoreListText(GSettings* settings, const nlohmann::json& entry) {
+  const nlohmann::json added = entry.value("added", nlohmann::json());
+  if (!added.is_string()) return;
+  const GVariantPtr current(g_settings_get_value(settings, mKey.c_str()));
+  std::vector<std::string> texts = Texts(current.get());
+  const auto at = std::find(texts.begin(), texts.end(), added.get<std::string>());
+  if (at == texts.end()) return;
+  texts.erase(at);
+  const GVariantPtr list = ListOf(texts);
+  // Back to exactly the default the user had: the key keeps following the default.
+  GSettingsSchema* schema = nullptr;
+  g_object_get(settings, "settings-schema", &schema, nullptr);
+  GSettingsSchemaKey* key = g_settings_schema_get_key(schema, mKey.c_str());
+  const GVariantPtr defaultValue(g_settings_schema_key_get_default_value(key));
+  g_settings_schema_key_unref(key);
+  g_settings_schema_unref(schema);
+  if (entry.value("user", nlohmann::json()).is_null() && Equal(list.get(), defaultValue.get())) {
+    g_settings_reset(settings, mKey.c_str());
+  } else {
+    g_settings_set_value(settings, mKey.c_str(), list.get());
+  }
+}
+
+}  // namespace Platform::Linux

@@ -1,0 +1,83 @@
+#include "platform/linux/presentation/linux_script_engine.h"
+
+#include "platform/linux/presentation/gsettings_change.h"
+#include "platform/linux/presentation/kwin_show_desktop.h"
+#include "platform/linux/presentation/notification_inhibition.h"
+#include "platform/linux/presentation/x11_other_windows.h"
+#include "platform/linux/presentation/xfconf_change.h"
+#include "platform/linux/session_bus.h"
+
+namespace Platform::Linux {
+namespace {
+
+template <typename Change, typename... Arguments>
+void Add(std::vector<std::unique_ptr<DesktopChange>>& changes, Arguments&&... arguments) {
+  changes.push_back(std::make_unique<Change>(std::forward<Arguments>(arguments)...));
+}
+
+}  // namespace
+
+LinuxScriptEngine::LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& journal, DebugLog& log)
+    : mJournal(journal), mLog(log), mBus(std::make_unique<SessionBus>()) {
+  const auto fixed = [&](Changes& changes, const char* schema, const char* key, GVariant* value) {
+    changes.push_back(std::make_unique<GSettingsChange>(
+        GSettingsChange::Fixed(journal, *mBus, log, schema, key, value)));
+  };
+  fixed(mDoNotDisturb, "org.gnome.desktop.notifications", "show-banners",
+        g_variant_new_boolean(FALSE));
+  fixed(mDoNotDisturb, "org.cinnamon.desktop.notifications", "display-notifications",
+        g_variant_new_boolean(FALSE));
+  fixed(mDoNotDisturb, "org.mate.NotificationDaemon", "do-not-disturb",
+        g_variant_new_boolean(TRUE));
+  Add<XfconfChange>(mDoNotDisturb, journal, *mBus, log, "xfce4-notifyd", "/do-not-disturb",
+                    g_variant_new_boolean(TRUE));
+  Add<NotificationInhibition>(mDoNotDisturb, *mBus);
+
+  mDesktopIcons.push_back(std::make_unique<GSettingsChange>(GSettingsChange::ListWith(
+      journal, *mBus, log, "org.gnome.shell", "disabled-extensions", "ding@rastersoft.com")));
+  Add<XfconfChange>(mDesktopIcons, journal, *mBus, log, "xfce4-desktop", "/desktop-icons/style",
+                    g_variant_new_int32(0));
+  fixed(mDesktopIcons, "org.nemo.desktop", "desktop-layout", g_variant_new_string("false::false"));
+  fixed(mDesktopIcons, "org.mate.background", "show-desktop-icons", g_variant_new_boolean(FALSE));
+
+  if (x11 != nullptr) {
+    Add<X11OtherWindows>(mOtherWindows, journal, log, x11);
+  } else {
+    Add<KWinShowDesktop>(mOtherWindows, *mBus);
+  }
+}
+
+LinuxScriptEngine::~LinuxScriptEngine() = default;
+
+LinuxScriptEngine::Changes& LinuxScriptEngine::ChangesOf(PresentationAction action) {
+  switch (action) {
+    case PresentationAction::DisableNotifications:
+      return mDoNotDisturb;
+    case PresentationAction::HideDesktopIcons:
+      return mDesktopIcons;
+    case PresentationAction::HideActiveApps:
+      break;
+  }
+  return mOtherWindows;
+}
+
+void LinuxScriptEngine::RestoreLeftovers() {
+  mJournal.Load();
+  if (mJournal.Empty()) return;
+  for (Changes* changes : {&mDoNotDisturb, &mDesktopIcons, &mOtherWindows}) {
+    for (const auto& change : *changes) change->Restore();
+  }
+  mLog.Write("Restored the desktop settings of an earlier presentation.");
+}
+
+void LinuxScriptEngine::Run(ScriptId id, std::string_view /*source: AppleScript*/) {
+  for (const auto& change : ChangesOf(id.action)) {
+    if (id.on) {
+      change->Apply();
+    } else {
+      change->Restore();
+    }
+  }
+}
+
+}  // namespace Platform::Linux
