@@ -131,6 +131,32 @@ TEST_F(DesktopTest, PresentationModeSilencesNotificationsAndMinimisesOtherWindow
   EXPECT_EQ(session.Tool({"dconf", "read", "/org/gnome/desktop/notifications/show-banners"}), "");
 }
 
+TEST_F(DesktopTest, AKillWhilePresentingIsUndoneAtTheNextStart) {
+  Support::X11TestWindows windows(session.Display());
+  const xcb_window_t editor = windows.Create("editor");
+  ASSERT_TRUE(WaitUntil([&] { return windows.Managed(editor) && windows.State(editor) == 1; }));
+  auto banners = [&] {
+    return session.Tool({"gsettings", "get", "org.gnome.desktop.notifications", "show-banners"});
+  };
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(1);
+  ASSERT_TRUE(WaitUntil([&] { return banners() == "false\n" && windows.State(editor) == 3; }));
+
+  plovix.Process_().Signal(SIGKILL);
+  ASSERT_TRUE(plovix.Process_().WaitFor(seconds(10)).has_value());
+  EXPECT_EQ(banners(), "false\n");
+
+  PlovixUnderTest next(session);
+  next.Start();
+  EXPECT_TRUE(WaitUntil([&] { return banners() == "true\n" && windows.State(editor) == 1; }));
+  EXPECT_EQ(session.Tool({"dconf", "read", "/org/gnome/desktop/notifications/show-banners"}), "");
+  EXPECT_TRUE(next.WaitForLogLines({"Restored the desktop settings of an earlier presentation."}));
+  // The menu starts with presentation mode off: its first choice switches it on again.
+  next.OpenMenu();
+  next.ChooseEnabledEntry(1);
+  EXPECT_TRUE(WaitUntil([&] { return banners() == "false\n" && windows.State(editor) == 3; }));
+}
+
 TEST_F(DesktopTest, ASecondInstanceSaysSoAndEndsWithoutAnIcon) {
   const fs::path errors = session.Home() / "second.log";
   Process second({PLOVIX_EXECUTABLE}, session.Environment(), std::nullopt, errors);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "desktop/desktop_session.h"
@@ -8,6 +10,7 @@
 #include "linux/test_journal.h"
 #include "linux/x11_test_windows.h"
 #include "platform/linux/presentation/linux_script_engine.h"
+#include "support/temporary_folder.h"
 
 namespace Platform::Linux {
 namespace {
@@ -203,6 +206,181 @@ TEST(LinuxActionsTest, OtherWindowsAreMinimisedAndExactlyThoseComeBack) {
       [&] { return windows.State(editor) == 1 && windows.State(browser) == 1; }));
   EXPECT_EQ(windows.State(minimised), 3U);
   EXPECT_EQ(windows.State(slides), 1U);
+}
+
+// The restore journal against the real components. An engine that goes away without Restore is a
+// Plovix that was killed: only its journal file is left for the next start.
+constexpr const char* kBanners = "/org/gnome/desktop/notifications/show-banners";
+constexpr const char* kExtensions = "/org/gnome/shell/disabled-extensions";
+constexpr const char* kMateDnd = "/org/mate/notification-daemon/do-not-disturb";
+
+void ResetDesktop() {
+  for (const char* path : {kBanners, kExtensions, kMateDnd}) {
+    gSession->Output({"dconf", "reset", path});
+  }
+  gSession->Output({"xfconf-query", "-c", "xfce4-desktop", "-p", "/plovix-test", "-n", "-t", "bool",
+                    "-s", "true"});
+  gSession->Output({"xfconf-query", "-c", "xfce4-notifyd", "-p", "/do-not-disturb", "-r"});
+  gSession->Output({"xfconf-query", "-c", "xfce4-desktop", "-p", "/desktop-icons/style", "-n", "-t",
+                    "int", "-s", "2"});
+  gSession->Output({"dconf", "write", kExtensions, "['apps@example.org']"});
+}
+
+// What the user sees of every setting presentation mode changes.
+std::string DesktopState() {
+  return "banners " + UserValue(kBanners) + " | mate " + UserValue(kMateDnd) + " | extensions " +
+         UserValue(kExtensions) + " | xfce dnd " + Xfconf("xfce4-notifyd", "/do-not-disturb") +
+         " | xfce icons " + Xfconf("xfce4-desktop", "/desktop-icons/style");
+}
+
+void SwitchAll(LinuxScriptEngine& engine, bool on) {
+  engine.Run({PresentationAction::DisableNotifications, on}, "");
+  engine.Run({PresentationAction::HideDesktopIcons, on}, "");
+}
+
+struct JournalCase {
+  const char* name;
+  // What the user does while presentation mode is on.
+  std::function<void()> meanwhile;
+  std::string afterRestart;
+};
+
+class RestoreJournalTest : public ::testing::TestWithParam<JournalCase> {};
+
+TEST_P(RestoreJournalTest, AKilledPresentationIsPutBackAtTheNextStartKeepingTheUsersChanges) {
+  ResetDesktop();
+  const std::string before = DesktopState();
+  ASSERT_EQ(
+      before,
+      "banners  | mate  | extensions ['apps@example.org'] | xfce dnd (failed) | xfce icons 2");
+  Support::TestJournal journal;
+  {
+    LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
+    SwitchAll(engine, true);
+  }
+  ASSERT_NE(DesktopState(), before);
+  ASSERT_TRUE(std::filesystem::exists(journal.File()));
+  GetParam().meanwhile();
+
+  Platform::Linux::RestoreJournal next(journal.files, journal.File(), journal.log);
+  LinuxScriptEngine restarted(nullptr, next, journal.log);
+  restarted.RestoreLeftovers();
+  EXPECT_EQ(DesktopState(), GetParam().afterRestart);
+  EXPECT_FALSE(std::filesystem::exists(journal.File()));
+  EXPECT_EQ(journal.log.lines,
+            std::vector<std::string>{"Restored the desktop settings of an earlier presentation."});
+
+  // Switching the mode on and off afterwards changes nothing of the restored state.
+  SwitchAll(restarted, true);
+  SwitchAll(restarted, false);
+  EXPECT_EQ(DesktopState(), GetParam().afterRestart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestoreJournalTest,
+    ::testing::Values(
+        JournalCase{"EverySettingBack", [] {},
+                    "banners  | mate  | extensions ['apps@example.org'] | xfce dnd (failed) | "
+                    "xfce icons 2"},
+        JournalCase{"TheUsersOwnValueStays",
+                    [] {
+                      gSession->Output({"dconf", "write", kBanners, "true"});
+                      gSession->Output({"xfconf-query", "-c", "xfce4-desktop", "-p",
+                                        "/desktop-icons/style", "-s", "1"});
+                    },
+                    "banners true | mate  | extensions ['apps@example.org'] | xfce dnd (failed) | "
+                    "xfce icons 1"},
+        JournalCase{"AnotherDisabledExtensionStays",
+                    [] {
+                      gSession->Output(
+                          {"dconf", "write", kExtensions,
+                           "['apps@example.org', 'ding@rastersoft.com', 'mail@example.org']"});
+                    },
+                    "banners  | mate  | extensions ['apps@example.org', 'mail@example.org'] | xfce "
+                    "dnd (failed) | xfce icons 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BrokenJournalCase {
+  const char* name;
+  std::string text;
+};
+
+class BrokenJournalTest : public ::testing::TestWithParam<BrokenJournalCase> {};
+
+TEST_P(BrokenJournalTest, IsSetAsideAndLoggedAndTheStartGoesOn) {
+  ResetDesktop();
+  gSession->Output({"dconf", "write", kBanners, "false"});
+  Support::TestJournal journal;
+  std::filesystem::create_directories(journal.File().parent_path());
+  Support::WriteFile(journal.File(), GetParam().text);
+
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
+  engine.RestoreLeftovers();
+  EXPECT_EQ(Support::ReadFile(journal.File().string() + ".bad"), GetParam().text);
+  EXPECT_FALSE(std::filesystem::exists(journal.File()));
+  ASSERT_EQ(journal.log.lines.size(), 1U);
+  EXPECT_NE(journal.log.lines[0].find("restore journal"), std::string::npos);
+  // The user's own values are never touched by a journal that cannot be trusted.
+  EXPECT_EQ(UserValue(kBanners), "false");
+  gSession->Output({"dconf", "reset", kBanners});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenJournalTest,
+    ::testing::Values(BrokenJournalCase{"Garbage", "not a journal"},
+                      BrokenJournalCase{"Truncated", "{\"entries\": {\"gsettings org.gno"},
+                      BrokenJournalCase{"Empty", ""}, BrokenJournalCase{"NoEntries", "[1, 2]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RestoreJournalTest, AJournalThatCannotBeWrittenStillRestoresFromMemory) {
+  ResetDesktop();
+  Support::TestJournal journal;
+  // A file where the journal's folder would be.
+  std::filesystem::create_directories(journal.File().parent_path().parent_path());
+  Support::WriteFile(journal.File().parent_path(), "in the way");
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
+  SwitchAll(engine, true);
+  EXPECT_EQ(UserValue(kBanners), "false");
+  SwitchAll(engine, false);
+  EXPECT_EQ(
+      DesktopState(),
+      "banners  | mate  | extensions ['apps@example.org'] | xfce dnd (failed) | xfce icons 2");
+  ASSERT_FALSE(journal.log.lines.empty());
+  EXPECT_NE(journal.log.lines[0].find("Could not write the restore journal"), std::string::npos);
+}
+
+TEST(RestoreJournalTest, OnlyTheSameClientsMinimisedWindowsComeBack) {
+  Desktop::DesktopSession desktop;
+  Support::X11TestWindows windows(desktop.Display());
+  const xcb_window_t editor = windows.Create("editor");
+  const xcb_window_t browser = windows.Create("browser");
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    return windows.Managed(editor) && windows.Managed(browser) && windows.State(browser) == 1;
+  }));
+  Support::TestJournal journal;
+  {
+    LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log);
+    engine.Run({PresentationAction::HideActiveApps, true}, "");
+  }
+  ASSERT_TRUE(Desktop::WaitUntil(
+      [&] { return windows.State(editor) == 3 && windows.State(browser) == 3; }));
+
+  // The browser's client quits; another client's never-shown window takes over its id in the
+  // journal, as a reused id would.
+  const xcb_window_t stranger = windows.Create("stranger", /*mapped=*/false);
+  std::string text = Support::ReadFile(journal.File());
+  const std::string browserId = std::to_string(browser);
+  ASSERT_NE(text.find(browserId), std::string::npos);
+  text.replace(text.find(browserId), browserId.size(), std::to_string(stranger));
+  Support::WriteFile(journal.File(), text);
+
+  Platform::Linux::RestoreJournal next(journal.files, journal.File(), journal.log);
+  LinuxScriptEngine restarted(windows.Connection(), next, journal.log);
+  restarted.RestoreLeftovers();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return windows.State(editor) == 1; }));
+  EXPECT_EQ(windows.State(stranger), 0U);
+  EXPECT_FALSE(windows.Managed(stranger));
+  EXPECT_FALSE(std::filesystem::exists(journal.File()));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ xcb_atom_t X11TestWindows::Atom(const char* name) {
   return atom;
 }
 
-xcb_window_t X11TestWindows::Create(const std::string& wmClass) {
+xcb_window_t X11TestWindows::Create(const std::string& wmClass, bool mapped) {
   const xcb_window_t window = xcb_generate_id(mConnection);
   xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, window, mScreen->root, 100, 100, 200, 150, 1,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, mScreen->root_visual, 0, nullptr);
@@ -36,7 +36,7 @@ xcb_window_t X11TestWindows::Create(const std::string& wmClass) {
                       classValue.data());
   xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
                       8, static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
-  xcb_map_window(mConnection, window);
+  if (mapped) xcb_map_window(mConnection, window);
   xcb_flush(mConnection);
   return window;
 }

@@ -16,8 +16,9 @@ class X11TestWindows {
 
   xcb_connection_t* Connection() const { return mConnection; }
 
-  // A mapped top-level window with that WM_CLASS (instance and class alike).
-  xcb_window_t Create(const std::string& wmClass);
+  // A top-level window with that WM_CLASS (instance and class alike), mapped unless told not to
+  // (a window its client never showed).
+  xcb_window_t Create(const std::string& wmClass, bool mapped = true);
   // Asks the window manager to minimise the window, as a user would.
   void Minimise(xcb_window_t window);
   // The ICCCM state: 1 normal, 3 iconic, 0 none yet.
