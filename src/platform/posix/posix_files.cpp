@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "platform/io_error.h"
@@ -144,11 +145,24 @@ void RenameToFreeAsideName(const fs::path& from, const fs::path& folder, const s
   if (!RenameExclusive(from, last)) Fail("Cannot set aside as", last, errno);
 }
 
-// Writes the content to a new temporary file beside the target, flushed to the disk.
-void WriteTemporary(const TemporaryFile& temporary, int fd, std::string_view content, mode_t mode) {
-  WriteAll(fd, content, temporary.Path());
-  if (::fchmod(fd, mode) != 0) Fail("Cannot set the permissions of", temporary.Path(), errno);
-  if (::fsync(fd) != 0) Fail("Cannot flush", temporary.Path(), errno);
+fs::path FolderOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Writes the content to a new temporary file in the folder, named after the target, flushed to
+// the disk and closed. The returned file is removed unless the caller releases it.
+std::unique_ptr<TemporaryFile> WriteTemporary(const fs::path& folder, const fs::path& target,
+                                              std::string_view content, mode_t mode) {
+  std::string pattern = (folder / TemporaryPrefix(target)).string() + "XXXXXX";
+  Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (file.Get() < 0) Fail("Cannot create a temporary file in", folder, errno);
+  auto temporary = std::make_unique<TemporaryFile>(fs::path(pattern));
+  WriteAll(file.Get(), content, temporary->Path());
+  if (::fchmod(file.Get(), mode) != 0)
+    Fail("Cannot set the permissions of", temporary->Path(), errno);
+  if (::fsync(file.Get()) != 0) Fail("Cannot flush", temporary->Path(), errno);
+  if (file.Close() != 0) Fail("Cannot write", temporary->Path(), errno);
+  return temporary;
 }
 
 }  // namespace
@@ -200,7 +214,7 @@ std::string PosixFiles::Read(const fs::path& path, std::size_t maxSize) const {
 
 void PosixFiles::Replace(const fs::path& path, std::string_view content, Links links) {
   const fs::path target = links == Links::FollowToFile ? ResolveLink(path) : path;
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path folder = FolderOf(target);
 
   // New files are private to the user; an existing file keeps its permissions.
   mode_t mode = S_IRUSR | S_IWUSR;
@@ -219,30 +233,20 @@ void PosixFiles::Replace(const fs::path& path, std::string_view content, Links l
     Fail("Cannot look for", target, errno);
   }
 
-  std::string pattern = (folder / TemporaryPrefix(target)).string() + "XXXXXX";
-  Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (file.Get() < 0) Fail("Cannot create a temporary file in", folder, errno);
-  TemporaryFile temporary{fs::path(pattern)};
-  WriteTemporary(temporary, file.Get(), content, mode);
-  if (file.Close() != 0) Fail("Cannot write", temporary.Path(), errno);
-  if (::rename(temporary.Path().c_str(), target.c_str()) != 0)
+  const auto temporary = WriteTemporary(folder, target, content, mode);
+  if (::rename(temporary->Path().c_str(), target.c_str()) != 0)
     Fail("Cannot replace", target, errno);
-  temporary.Release();
+  temporary->Release();
 
   // Makes the rename itself durable; the new content is in place whatever this reports.
   FlushFolder(folder);
 }
 
 void PosixFiles::KeepAside(const fs::path& path, std::string_view content) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string pattern = (folder / TemporaryPrefix(path)).string() + "XXXXXX";
-  Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (file.Get() < 0) Fail("Cannot create a temporary file in", folder, errno);
-  TemporaryFile temporary{fs::path(pattern)};
-  WriteTemporary(temporary, file.Get(), content, S_IRUSR | S_IWUSR);
-  if (file.Close() != 0) Fail("Cannot write", temporary.Path(), errno);
-  RenameToFreeAsideName(temporary.Path(), folder, path.filename().string());
-  temporary.Release();
+  const fs::path folder = FolderOf(path);
+  const auto temporary = WriteTemporary(folder, path, content, S_IRUSR | S_IWUSR);
+  RenameToFreeAsideName(temporary->Path(), folder, path.filename().string());
+  temporary->Release();
   FlushFolder(folder);
 }
 
@@ -254,14 +258,14 @@ void PosixFiles::MoveAside(const fs::path& path) {
     Fail("Cannot look for", target, errno);
   }
   RequireRegularFile(info, target);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path folder = FolderOf(target);
   RenameToFreeAsideName(target, folder, target.filename().string());
   FlushFolder(folder);
 }
 
 void PosixFiles::Remove(const fs::path& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail("Cannot remove", path, errno);
-  FlushFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+  FlushFolder(FolderOf(path));
 }
 
 void PosixFiles::RemoveLeftovers(const fs::path& path) {

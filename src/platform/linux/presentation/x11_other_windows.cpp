@@ -173,7 +173,7 @@ void X11OtherWindows::Apply() {
         {{"id", each.window}, {"pid", each.identity.pid}, {"class", each.identity.wmClass}});
     minimise.push_back(each.window);
   }
-  if (minimise.empty() && mJournal.Find(kId) == nullptr) return;
+  if (minimise.empty()) return;
   mJournal.Put(kId, entry);
   for (const xcb_window_t window : minimise) Minimise(window);
   xcb_flush(mConnection);
