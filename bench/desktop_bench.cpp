@@ -1,5 +1,6 @@
 // Start-up, memory and idle cost of Plovix against the floor (a minimal Qt tray program), and the
-// wall time of the Linux presentation actions, all on a private virtual desktop.
+// wall time of the Linux presentation actions (also with 300 windows open), all on a private
+// virtual desktop.
 // Usage: plovix_desktop_bench RUNS IDLE_SECONDS
 
 #include <signal.h>
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+constexpr int kManyWindows = 300;
 
 struct Sample {
   double milliseconds = 0;
@@ -239,11 +241,42 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
     }
+    // The window pass alone with 300 windows open.
+    std::vector<xcb_window_t> many;
+    for (int i = 3; i < kManyWindows; ++i)
+      many.push_back(windows.Create("window" + std::to_string(i)));
+    // Every window managed first, so that each pass sees all of them.
+    const auto allManaged = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < allManaged && !std::all_of(many.begin(), many.end(), [&](xcb_window_t w) {
+             return windows.Managed(w);
+           })) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::vector<double> manyOnMs, manyOffMs;
+    long minimised = 0;
+    for (int run = 0; run < std::min(runs, 5); ++run) {
+      for (bool on : {true, false}) {
+        const auto start = Clock::now();
+        engine.Run({Platform::PresentationAction::HideActiveApps, on}, "");
+        (on ? manyOnMs : manyOffMs)
+            .push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (on) {
+          minimised = std::count_if(many.begin(), many.end(),
+                                    [&](xcb_window_t w) { return windows.State(w) == 3; });
+        }
+      }
+    }
     xcb_disconnect(x);
 
     const Summary startP = Summarise(plovixMs), startF = Summarise(floorMs);
     const Summary memP = Summarise(plovixMb), memF = Summarise(floorMb);
     const Summary on = Summarise(onMs), off = Summarise(offMs);
+    const Summary manyOn = Summarise(manyOnMs), manyOff = Summarise(manyOffMs);
+    const auto spread = [](const Summary& s) {
+      return Format(s.median, "ms") + " (" + Format(s.min, "ms") + " / " + Format(s.max, "ms") +
+             ")";
+    };
     const std::vector<Row> rows{
         {"start-up to icon, median", Format(startP.median, "ms"), Format(startF.median, "ms"),
          Ratio(startP.median, startF.median)},
@@ -257,13 +290,10 @@ int main(int argc, char** argv) {
          std::to_string(idlePlovix.wakeups), std::to_string(idleFloor.wakeups), ""},
         {"CPU time in " + std::to_string(idleSeconds) + " s idle",
          Format(idlePlovix.cpuSeconds * 1000, "ms"), Format(idleFloor.cpuSeconds * 1000, "ms"), ""},
-        {"three actions on, median (min / max)",
-         Format(on.median, "ms") + " (" + Format(on.min, "ms") + " / " + Format(on.max, "ms") + ")",
-         "", ""},
-        {"three actions off, median (min / max)",
-         Format(off.median, "ms") + " (" + Format(off.min, "ms") + " / " + Format(off.max, "ms") +
-             ")",
-         "", ""},
+        {"three actions on, median (min / max)", spread(on), "", ""},
+        {"three actions off, median (min / max)", spread(off), "", ""},
+        {"hide apps on, 300 windows, median (min / max)", spread(manyOn), "", ""},
+        {"hide apps off, 300 windows, median (min / max)", spread(manyOff), "", ""},
     };
     std::cout << "\n| figure | Plovix | floor | ratio |\n|---|---|---|---|\n";
     for (const auto& row : rows) {
@@ -273,6 +303,8 @@ int main(int argc, char** argv) {
     std::cout << "\nIdle wake-ups by thread: Plovix"
               << (idlePlovix.sources.empty() ? " none" : idlePlovix.sources) << "; floor"
               << (idleFloor.sources.empty() ? " none" : idleFloor.sources) << "\n";
+    std::cout << "With 300 windows, " << minimised << " of the " << many.size()
+              << " windows the bench made were minimised after the last hide.\n";
     std::cout << "Runs: " << runs << " of each, alternating Plovix and floor.\n";
     return 0;
   } catch (const std::exception& error) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
+#include <thread>
 
 #include "desktop/desktop_session.h"
 #include "linux/fake_notification_server.h"
 #include "linux/linux_session.h"
+#include "linux/presentation_settings.h"
 #include "linux/test_journal.h"
 #include "linux/x11_test_windows.h"
 #include "platform/linux/presentation/linux_script_engine.h"
@@ -210,27 +214,15 @@ TEST(LinuxActionsTest, OtherWindowsAreMinimisedAndExactlyThoseComeBack) {
 
 // The restore journal against the real components. An engine that goes away without Restore is a
 // Plovix that was killed: only its journal file is left for the next start.
-constexpr const char* kBanners = "/org/gnome/desktop/notifications/show-banners";
-constexpr const char* kExtensions = "/org/gnome/shell/disabled-extensions";
-constexpr const char* kMateDnd = "/org/mate/notification-daemon/do-not-disturb";
+using Support::kBanners;
+using Support::kExtensions;
+using Support::kMateDnd;
 
 void ResetDesktop() {
-  for (const char* path : {kBanners, kExtensions, kMateDnd}) {
-    gSession->Output({"dconf", "reset", path});
-  }
-  gSession->Output({"xfconf-query", "-c", "xfce4-desktop", "-p", "/plovix-test", "-n", "-t", "bool",
-                    "-s", "true"});
-  gSession->Output({"xfconf-query", "-c", "xfce4-notifyd", "-p", "/do-not-disturb", "-r"});
-  gSession->Output({"xfconf-query", "-c", "xfce4-desktop", "-p", "/desktop-icons/style", "-n", "-t",
-                    "int", "-s", "2"});
-  gSession->Output({"dconf", "write", kExtensions, "['apps@example.org']"});
+  Support::ResetPresentationSettings(*gSession);
 }
-
-// What the user sees of every setting presentation mode changes.
 std::string DesktopState() {
-  return "banners " + UserValue(kBanners) + " | mate " + UserValue(kMateDnd) + " | extensions " +
-         UserValue(kExtensions) + " | xfce dnd " + Xfconf("xfce4-notifyd", "/do-not-disturb") +
-         " | xfce icons " + Xfconf("xfce4-desktop", "/desktop-icons/style");
+  return Support::PresentationSettings(*gSession);
 }
 
 void SwitchAll(LinuxScriptEngine& engine, bool on) {
@@ -250,9 +242,7 @@ class RestoreJournalTest : public ::testing::TestWithParam<JournalCase> {};
 TEST_P(RestoreJournalTest, AKilledPresentationIsPutBackAtTheNextStartKeepingTheUsersChanges) {
   ResetDesktop();
   const std::string before = DesktopState();
-  ASSERT_EQ(
-      before,
-      "banners  | mate  | extensions ['apps@example.org'] | xfce dnd (failed) | xfce icons 2");
+  ASSERT_EQ(before, Support::kSettingsAtStart);
   Support::TestJournal journal;
   {
     LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
@@ -279,9 +269,7 @@ TEST_P(RestoreJournalTest, AKilledPresentationIsPutBackAtTheNextStartKeepingTheU
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestoreJournalTest,
     ::testing::Values(
-        JournalCase{"EverySettingBack", [] {},
-                    "banners  | mate  | extensions ['apps@example.org'] | xfce dnd (failed) | "
-                    "xfce icons 2"},
+        JournalCase{"EverySettingBack", [] {}, Support::kSettingsAtStart},
         JournalCase{"TheUsersOwnValueStays",
                     [] {
                       gSession->Output({"dconf", "write", kBanners, "true"});
@@ -342,9 +330,7 @@ TEST(RestoreJournalTest, AJournalThatCannotBeWrittenStillRestoresFromMemory) {
   SwitchAll(engine, true);
   EXPECT_EQ(UserValue(kBanners), "false");
   SwitchAll(engine, false);
-  EXPECT_EQ(
-      DesktopState(),
-      "banners  | mate  | extensions ['apps@example.org'] | xfce dnd (failed) | xfce icons 2");
+  EXPECT_EQ(DesktopState(), Support::kSettingsAtStart);
   ASSERT_FALSE(journal.log.lines.empty());
   EXPECT_NE(journal.log.lines[0].find("Could not write the restore journal"), std::string::npos);
 }
@@ -381,6 +367,32 @@ TEST(RestoreJournalTest, OnlyTheSameClientsMinimisedWindowsComeBack) {
   EXPECT_EQ(windows.State(stranger), 0U);
   EXPECT_FALSE(windows.Managed(stranger));
   EXPECT_FALSE(std::filesystem::exists(journal.File()));
+}
+
+// Killed at random moments while switching, journal writes included: whatever the moment, the
+// journal is whole and the next start puts every setting back as the user had it.
+TEST(RestoreJournalTest, AKillAtAnyMomentOfASwitchIsUndoneAtTheNextStart) {
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 25; ++round) {
+    ResetDesktop();
+    Support::TestJournal journal;
+    const std::filesystem::path ready = journal.folder.Path() / "switching";
+    {
+      Desktop::Process loop({PLOVIX_PRESENTATION_LOOP, journal.File().string(), ready.string()},
+                            gSession->Environment());
+      ASSERT_TRUE(Desktop::WaitUntil([&] { return std::filesystem::exists(ready); }));
+      // The moment of the kill.
+      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
+      loop.Signal(SIGKILL);
+      ASSERT_TRUE(loop.WaitFor(std::chrono::seconds(10)).has_value());
+    }
+    RestoreJournal next(journal.files, journal.File(), journal.log);
+    LinuxScriptEngine restarted(nullptr, next, journal.log);
+    restarted.RestoreLeftovers();
+    EXPECT_EQ(DesktopState(), Support::kSettingsAtStart) << "round " << round;
+    EXPECT_FALSE(std::filesystem::exists(journal.File().string() + ".bad")) << "round " << round;
+    EXPECT_FALSE(std::filesystem::exists(journal.File())) << "round " << round;
+  }
 }
 
 }  // namespace

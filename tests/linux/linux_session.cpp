@@ -38,7 +38,6 @@ LinuxSession::LinuxSession() {
   const fs::path home = mFolder.Path() / "home";
   const fs::path runtime = mFolder.Path() / "runtime";
   const fs::path schemas = mFolder.Path() / "schemas";
-  const fs::path bus = mFolder.Path() / "bus";
   fs::create_directories(home);
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
@@ -53,7 +52,7 @@ LinuxSession::LinuxSession() {
       {"XDG_RUNTIME_DIR", runtime.string()},
       {"GSETTINGS_SCHEMA_DIR", schemas.string()},
       {"GSETTINGS_BACKEND", "dconf"},
-      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string()},
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (mFolder.Path() / "bus").string()},
   };
   mEnvironment.push_back(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
   for (const auto& [name, value] : variables) {
@@ -63,6 +62,19 @@ LinuxSession::LinuxSession() {
   ::unsetenv("DISPLAY");
 
   Desktop::Run({"glib-compile-schemas", schemas.string()}, mEnvironment);
+  StartBus();
+}
+
+LinuxSession::~LinuxSession() = default;
+
+void LinuxSession::RestartBus() {
+  mBus.reset();
+  fs::remove(mFolder.Path() / "bus");
+  StartBus();
+}
+
+void LinuxSession::StartBus() {
+  const fs::path bus = mFolder.Path() / "bus";
   mBus = std::make_unique<Desktop::Process>(
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
                                "--address=unix:path=" + bus.string()},
@@ -71,8 +83,6 @@ LinuxSession::LinuxSession() {
     throw std::runtime_error("no D-Bus session bus");
   }
 }
-
-LinuxSession::~LinuxSession() = default;
 
 std::string LinuxSession::Output(const std::vector<std::string>& argv) const {
   try {

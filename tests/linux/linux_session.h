@@ -19,10 +19,16 @@ class LinuxSession {
   ~LinuxSession();
 
   const std::vector<std::string>& Environment() const { return mEnvironment; }
+  pid_t BusPid() const { return mBus->Pid(); }
+  // Ends the bus (if something else has not) and starts a new one at the same address, as a new
+  // login would; the settings stored on disk stay.
+  void RestartBus();
   // Runs a command (gsettings, dconf, xfconf-query) in the session; its output, or "(failed)".
   std::string Output(const std::vector<std::string>& argv) const;
 
  private:
+  void StartBus();
+
   TemporaryFolder mFolder;
   std::vector<std::string> mEnvironment;
   std::unique_ptr<Desktop::Process> mBus;

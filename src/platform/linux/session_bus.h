@@ -18,12 +18,19 @@ class SessionBus {
   // Whether a running program owns the name; a name that is only activatable does not count, so
   // that no desktop's service is started on another desktop.
   bool HasOwner(const std::string& name) const;
+  // Whether the name has an owner now, starting its service if it is activatable: only for a
+  // service the user's desktop is known to have, such as the one that holds a setting Plovix
+  // must put back. Starting a service may take a few seconds.
+  bool Start(const std::string& name) const;
   // The reply's values, or nothing when the call failed or the bus is absent.
   GVariantPtr Call(const std::string& name, const std::string& path, const std::string& interface,
                    const std::string& method, GVariant* parameters,
                    const GVariantType* replyType) const;
 
  private:
+  GVariantPtr CallWithin(int timeoutMs, const std::string& name, const std::string& path,
+                         const std::string& interface, const std::string& method,
+                         GVariant* parameters, const GVariantType* replyType) const;
   // The user's session bus, or none.
   GDBusConnection* Connection() const;
 

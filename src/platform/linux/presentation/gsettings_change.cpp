@@ -66,6 +66,9 @@ GObjectPtr<GSettings> GSettingsChange::Open() const {
 }
 
 void GSettingsChange::Apply() {
+  // Connecting here first also keeps GLib from ending Plovix when the bus goes away later: the
+  // dconf backend shares this connection.
+  if (!mBus.Reachable()) return;
   const auto settings = Open();
   if (!settings) return;
   if (mText) {

@@ -63,11 +63,14 @@ LinuxScriptEngine::Changes& LinuxScriptEngine::ChangesOf(PresentationAction acti
 
 void LinuxScriptEngine::RestoreLeftovers() {
   mJournal.Load();
-  if (mJournal.Empty()) return;
+  const std::size_t left = mJournal.Size();
+  if (left == 0) return;
   for (Changes* changes : {&mDoNotDisturb, &mDesktopIcons, &mOtherWindows}) {
     for (const auto& change : *changes) change->Restore();
   }
-  mLog.Write("Restored the desktop settings of an earlier presentation.");
+  // What could not be restored yet has been logged by its change and stays for later.
+  if (mJournal.Size() < left)
+    mLog.Write("Restored the desktop settings of an earlier presentation.");
 }
 
 void LinuxScriptEngine::Run(ScriptId id, std::string_view /*source: AppleScript*/) {

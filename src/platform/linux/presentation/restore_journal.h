@@ -23,6 +23,7 @@ class RestoreJournal {
   void Load();
 
   bool Empty() const { return mEntries.empty(); }
+  std::size_t Size() const { return mEntries.size(); }
   // The entry of a change, or null.
   const nlohmann::json* Find(const std::string& id) const;
   // Keeps the entry on disk before the change is made. A journal that cannot be written is

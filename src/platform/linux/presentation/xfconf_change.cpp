@@ -62,7 +62,8 @@ void XfconfChange::Restore() {
   const nlohmann::json* entry = mJournal.Find(Id());
   if (entry == nullptr) return;
   GVariantPtr current;
-  if (!mBus.HasOwner(kXfconf) || !Read(current)) {
+  // The entry shows that this desktop has xfconfd; after a new login it may not run yet.
+  if (!mBus.Start(kXfconf) || !Read(current)) {
     mLog.Write("Could not restore " + Id() + ": xfconfd is not running; it is tried again later.");
     return;
   }
