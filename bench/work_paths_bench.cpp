@@ -26,11 +26,13 @@ struct Started {
   NoScriptEngine engine;
   App app{[this] {
     Platform::Services services = platform.Services();
-    return Platform::Services{services.application, services.appearance,   services.dataFolder,
-                              services.debugLog,    services.files,        services.loginItems,
-                              services.messageBox,  services.resources,    engine,
-                              services.statusBar,   services.textMeasurer, services.urlOpener,
-                              services.windows};
+    return Platform::Services{services.application,  services.appearance,
+                              services.dataFolder,   services.debugLog,
+                              services.files,        services.loginItems,
+                              services.messageBox,   services.resources,
+                              services.screenKeeper, engine,
+                              services.statusBar,    services.textMeasurer,
+                              services.urlOpener,    services.windows};
   }()};
 };
 

@@ -27,12 +27,14 @@
 #include "platform/linux/xdg_config_folder.h"
 #endif
 #ifdef PLOVIX_SERVICES_MACOS
+#include "platform/macos/caffeinate_keeper.h"
 #include "platform/macos/osascript_engine.h"
 #include "platform/macos/system_events_login_items.h"
 #else
 #include <QtGui/qguiapplication_platform.h>
 
 #include "platform/linux/presentation/linux_script_engine.h"
+#include "platform/linux/screen/linux_screen_keeper.h"
 #include "platform/linux/xdg_autostart.h"
 #endif
 
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
 #ifdef PLOVIX_SERVICES_MACOS
   Platform::MacOS::OsascriptEngine scriptEngine(PLOVIX_OSASCRIPT);
   Platform::MacOS::SystemEventsLoginItems loginItems(PLOVIX_OSASCRIPT);
+  Platform::MacOS::CaffeinateKeeper screenKeeper(PLOVIX_CAFFEINATE);
 #else
   // The other windows are found on Qt's own X11 connection; there is none on Wayland.
   xcb_connection_t* x11 = nullptr;
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
                                           debugLog);
   Platform::Linux::LinuxScriptEngine scriptEngine(x11, journal, debugLog);
   Platform::Linux::XdgAutostart loginItems(dataFolder, files);
+  Platform::Linux::LinuxScreenKeeper screenKeeper(x11);
 #endif
   ExceptionBoundary::Install(debugLog, messageBox);
   quitOnSignals.QuitEventLoop();
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
 #endif
 
   App app({application, appearance, dataFolder, debugLog, files, loginItems, messageBox, resources,
-           scriptEngine, statusBar, textMeasurer, urlOpener, windows});
+           screenKeeper, scriptEngine, statusBar, textMeasurer, urlOpener, windows});
 
   QObject::connect(&qtApplication, &QGuiApplication::applicationStateChanged,
                    [&app](Qt::ApplicationState state) {

@@ -89,6 +89,13 @@ void App::SwitchPresentationMode() {
     if (!PreferencesModule::ReadOption(*Preferences, step.option)) continue;
     (mScriptRunner.*step.action)(APPPresentationMode);
   }
+  // Last, so that a slow service cannot hold up the menu or the actions; whatever the options
+  // say, as keeping the screen on is what presentation mode is for.
+  if (!APPPresentationMode) {
+    mServices.screenKeeper.Release();
+  } else if (!mServices.screenKeeper.KeepOn()) {
+    mServices.debugLog.Write("Could not keep the screen on: no screen saver service found.");
+  }
 }
 
 std::shared_ptr<Settings::SettingsWindow> App::SettingsWindow() {

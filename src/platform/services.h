@@ -8,6 +8,7 @@
 #include "platform/login_items.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
+#include "platform/screen_keeper.h"
 #include "platform/script_engine.h"
 #include "platform/status_bar.h"
 #include "platform/text_measurer.h"
@@ -27,6 +28,7 @@ struct Services {
   LoginItems& loginItems;
   MessageBox& messageBox;
   Resources& resources;
+  ScreenKeeper& screenKeeper;
   ScriptEngine& scriptEngine;
   StatusBar& statusBar;
   TextMeasurer& textMeasurer;

@@ -177,12 +177,18 @@ TEST_P(AppModeSwitchTest, RunsTheEnabledActionsInOrderOnAndOff) {
   app.Event_Open();
 
   std::vector<std::string> menuDuringActions;
-  platform.scriptEngine.onRun = [&](ScriptId) { menuDuringActions.push_back(Entry(0).title); };
+  std::vector<std::string> order;
+  platform.scriptEngine.onRun = [&](ScriptId) {
+    menuDuringActions.push_back(Entry(0).title);
+    order.push_back("action");
+  };
+  platform.screenKeeper.onCall = [&] { order.push_back(platform.screenKeeper.calls.back()); };
 
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
     platform.scriptEngine.runs.clear();
     menuDuringActions.clear();
+    order.clear();
     Choose(1);
 
     std::vector<ScriptId> expected;
@@ -194,10 +200,30 @@ TEST_P(AppModeSwitchTest, RunsTheEnabledActionsInOrderOnAndOff) {
     EXPECT_EQ(menuDuringActions,
               std::vector<std::string>(expected.size(),
                                        on ? "Presentation Mode: On" : "Presentation Mode: Off"));
+    // The screen is kept on, or released, after the actions, whichever options are on.
+    std::vector<std::string> expectedOrder(expected.size(), "action");
+    expectedOrder.push_back(on ? "keep on" : "release");
+    EXPECT_EQ(order, expectedOrder);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCombinations, AppModeSwitchTest, ::testing::Range(0, 8));
+
+TEST_F(AppTest, EachActivationWithoutAWayToKeepTheScreenOnLogsItOnce) {
+  platform.screenKeeper.available = false;
+  app.Event_Open();
+  const std::size_t linesBefore = platform.debugLog.lines.size();
+  for (int i = 0; i < 4; ++i) Choose(1);
+  const std::vector<std::string> added(platform.debugLog.lines.begin() + linesBefore,
+                                       platform.debugLog.lines.end());
+  const std::string line = "Could not keep the screen on: no screen saver service found.";
+  // On, off, on, off: the line after each switch on, after the entry's own lines.
+  EXPECT_EQ(added,
+            (std::vector<std::string>{
+                "You chose menu item number 1", "1", line, "You chose menu item number 1", "1",
+                "You chose menu item number 1", "1", line, "You chose menu item number 1", "1"}));
+  EXPECT_EQ(platform.messageBox.shown.size(), 0U);
+}
 
 TEST_F(AppTest, SwitchingOffUndoesTheOptionsEnabledAtThatMoment) {
   GivenOptions(false, true, true);

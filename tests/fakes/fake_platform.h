@@ -8,6 +8,7 @@
 #include "fakes/fake_login_items.h"
 #include "fakes/fake_message_box.h"
 #include "fakes/fake_resources.h"
+#include "fakes/fake_screen_keeper.h"
 #include "fakes/fake_script_engine.h"
 #include "fakes/fake_status_bar.h"
 #include "fakes/fake_text_measurer.h"
@@ -23,8 +24,9 @@ struct FakePlatform {
 
   Platform::Services Services() { return Services(files); }
   Platform::Services Services(Platform::Files& filesToUse) {
-    return {application, appearance,   dataFolder, debugLog,     filesToUse, loginItems, messageBox,
-            resources,   scriptEngine, statusBar,  textMeasurer, urlOpener,  windows};
+    return {application, appearance,   dataFolder, debugLog,     filesToUse,
+            loginItems,  messageBox,   resources,  screenKeeper, scriptEngine,
+            statusBar,   textMeasurer, urlOpener,  windows};
   }
 
   FakeApplication application;
@@ -35,6 +37,7 @@ struct FakePlatform {
   FakeLoginItems loginItems;
   FakeMessageBox messageBox;
   FakeResources resources;
+  FakeScreenKeeper screenKeeper;
   FakeScriptEngine scriptEngine;
   FakeStatusBar statusBar;
   FakeTextMeasurer textMeasurer;

@@ -1,0 +1,47 @@
+#include "platform/linux/screen/cookie_inhibition.h"
+
+namespace Platform::Linux {
+namespace {
+
+constexpr const char* kReason = "Presentation mode";
+// GNOME session manager flags: 4 suspending, 8 the session being marked idle.
+constexpr std::uint32_t kSuspendAndIdle = 4 | 8;
+
+}  // namespace
+
+CookieInhibition::CookieInhibition(const SessionBus& bus, Service service,
+                                   GVariant* (*parameters)())
+    : mBus(bus), mService(service), mParameters(parameters) {}
+
+CookieInhibition CookieInhibition::ScreenSaver(const SessionBus& bus) {
+  return {bus, {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "UnInhibit"}, [] {
+            return g_variant_new("(ss)", "Plovix", kReason);
+          }};
+}
+
+CookieInhibition CookieInhibition::GnomeSession(const SessionBus& bus) {
+  return {bus, {"org.gnome.SessionManager", "/org/gnome/SessionManager", "Uninhibit"}, [] {
+            return g_variant_new("(susu)", "plovix", 0U, kReason, kSuspendAndIdle);
+          }};
+}
+
+bool CookieInhibition::Hold() {
+  if (mCookie) return true;
+  if (!mBus.HasOwner(mService.name)) return false;
+  const GVariantPtr reply = mBus.Call(mService.name, mService.path, mService.name, "Inhibit",
+                                      mParameters(), G_VARIANT_TYPE("(u)"));
+  if (!reply) return false;
+  std::uint32_t cookie = 0;
+  g_variant_get(reply.get(), "(u)", &cookie);
+  mCookie = cookie;
+  return true;
+}
+
+void CookieInhibition::Release() {
+  if (!mCookie) return;
+  mBus.Call(mService.name, mService.path, mService.name, mService.release,
+            g_variant_new("(u)", *mCookie), nullptr);
+  mCookie.reset();
+}
+
+}  // namespace Platform::Linux

@@ -1,0 +1,47 @@
+#include "platform/linux/screen/linux_screen_keeper.h"
+
+#include "platform/linux/screen/cookie_inhibition.h"
+#include "platform/linux/screen/logind_inhibition.h"
+#include "platform/linux/screen/x11_screen_saver_suspension.h"
+#include "platform/linux/session_bus.h"
+
+namespace Platform::Linux {
+
+struct LinuxScreenKeeper::Mechanisms {
+  explicit Mechanisms(xcb_connection_t* x11)
+      : screenSaver(CookieInhibition::ScreenSaver(bus)),
+        gnomeSession(CookieInhibition::GnomeSession(bus)),
+        x11Server(x11) {}
+
+  SessionBus bus;
+  CookieInhibition screenSaver;
+  CookieInhibition gnomeSession;
+  LogindInhibition logind;
+  X11ScreenSaverSuspension x11Server;
+};
+
+LinuxScreenKeeper::LinuxScreenKeeper(xcb_connection_t* x11)
+    : mMechanisms(std::make_unique<Mechanisms>(x11)) {}
+
+LinuxScreenKeeper::~LinuxScreenKeeper() = default;
+
+bool LinuxScreenKeeper::KeepOn() {
+  Mechanisms& m = *mMechanisms;
+  // Every service that is there: each desktop listens to its own.
+  const bool screenSaver = m.screenSaver.Hold();
+  const bool gnomeSession = m.gnomeSession.Hold();
+  const bool logind = m.logind.Hold();
+  // logind's idle lock does not stop the X server from blanking the screen.
+  const bool x11 = !screenSaver && !gnomeSession && m.x11Server.Hold();
+  return screenSaver || gnomeSession || logind || x11;
+}
+
+void LinuxScreenKeeper::Release() {
+  Mechanisms& m = *mMechanisms;
+  m.screenSaver.Release();
+  m.gnomeSession.Release();
+  m.logind.Release();
+  m.x11Server.Release();
+}
+
+}  // namespace Platform::Linux
