@@ -21,13 +21,6 @@ constexpr const char* kPortal = R"(<node>
   </interface>
 </node>)";
 
-std::string Address(const DesktopSession& session) {
-  for (const auto& variable : session.Environment()) {
-    if (variable.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0) return variable.substr(25);
-  }
-  return "";
-}
-
 // The brightness (0 to 255) of the icon's screen, left of the play mark: the light icon fills it
 // light, the dark icon dark.
 int ScreenBrightness(const DesktopSession& session, const XWindow& icon) {
@@ -49,7 +42,7 @@ TEST_P(AppearanceDesktopTest, TheIconFollowsThePortalsColourScheme) {
   DesktopSession session;
   const std::uint32_t scheme = GetParam().scheme;
   Support::FakeDBusService portal(
-      Address(session), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+      session.BusAddress(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
       kPortal, [scheme](const std::string&, GVariant*) {
         return g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(scheme)));
       });

@@ -41,17 +41,14 @@ DesktopSession::DesktopSession()
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
   const fs::path bus = mFolder.Path() / "bus";
 
-  mEnvironment = {PathVariable(),
-                  "HOME=" + mHome.string(),
-                  "XDG_CONFIG_HOME=" + mConfigHome.string(),
-                  "XDG_DATA_HOME=" + (mHome / ".local" / "share").string(),
-                  "XDG_CACHE_HOME=" + (mHome / ".cache").string(),
-                  "XDG_RUNTIME_DIR=" + runtime.string(),
-                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus.string(),
-                  "LANG=C.UTF-8",
-                  "QT_QPA_PLATFORM=xcb",
-                  "QT_ACCESSIBILITY=0",
-                  "NO_AT_BRIDGE=1"};
+  mEnvironment = {
+      PathVariable(), "HOME=" + mHome.string(), "XDG_CONFIG_HOME=" + mConfigHome.string(),
+      "XDG_DATA_HOME=" + (mHome / ".local" / "share").string(),
+      "XDG_CACHE_HOME=" + (mHome / ".cache").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus.string(),
+      // No system bus: nothing reaches the machine's own logind.
+      "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (mFolder.Path() / "no-system-bus").string(),
+      "LANG=C.UTF-8", "QT_QPA_PLATFORM=xcb", "QT_ACCESSIBILITY=0", "NO_AT_BRIDGE=1"};
 
   mBus = std::make_unique<Process>(
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -183,6 +180,13 @@ void DesktopSession::Keys(const std::vector<std::string>& keys) const {
   std::vector<std::string> argv{"xdotool", "key", "--delay", "80"};
   argv.insert(argv.end(), keys.begin(), keys.end());
   Tool(argv);
+}
+
+std::string DesktopSession::BusAddress() const {
+  for (const auto& variable : mEnvironment) {
+    if (variable.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0) return variable.substr(25);
+  }
+  return "";
 }
 
 }  // namespace Desktop

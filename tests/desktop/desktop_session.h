@@ -35,6 +35,8 @@ class DesktopSession {
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
 
+  // The address of the session's private bus.
+  std::string BusAddress() const;
   const std::vector<std::string>& Environment() const { return mEnvironment; }
   const std::filesystem::path& Home() const { return mHome; }
   const std::filesystem::path& ConfigHome() const { return mConfigHome; }

@@ -1,6 +1,7 @@
 #include "linux/fake_dbus_service.h"
 
 #include <gio/gio.h>
+#include <gio/gunixfdlist.h>
 
 #include <future>
 #include <stdexcept>
@@ -12,7 +13,8 @@ struct FakeDBusService::State {
   std::string name;
   std::string path;
   std::string introspection;
-  Handler handler;
+  CallHandler handler;
+  GDBusConnection* bus = nullptr;
   GMainContext* context = nullptr;
   GMainLoop* loop = nullptr;
   std::promise<bool> ready;
@@ -20,6 +22,13 @@ struct FakeDBusService::State {
 
 FakeDBusService::FakeDBusService(std::string address, std::string name, std::string path,
                                  std::string introspection, Handler handler)
+    : FakeDBusService(std::move(address), std::move(name), std::move(path),
+                      std::move(introspection), CallHandler([handler](const Call& call) {
+                        return handler(call.method, call.parameters);
+                      })) {}
+
+FakeDBusService::FakeDBusService(std::string address, std::string name, std::string path,
+                                 std::string introspection, CallHandler handler)
     : mState(new State) {
   mState->address = std::move(address);
   mState->name = std::move(name);
@@ -64,10 +73,14 @@ void FakeDBusService::Serve() {
       nullptr, nullptr, nullptr);
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(state.introspection.c_str(), nullptr);
   static const GDBusInterfaceVTable vtable{
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+      [](GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
          GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
         auto* self = static_cast<State*>(data);
-        g_dbus_method_invocation_return_value(invocation, self->handler(method, parameters));
+        GUnixFDList* descriptors = g_unix_fd_list_new();
+        GVariant* reply =
+            self->handler({method, parameters, sender != nullptr ? sender : "", descriptors});
+        g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, reply, descriptors);
+        g_object_unref(descriptors);
       },
       nullptr,
       nullptr,
@@ -88,6 +101,7 @@ void FakeDBusService::Serve() {
       g_variant_unref(reply);
     }
   }
+  state.bus = bus;
   state.ready.set_value(owned);
   if (owned) g_main_loop_run(state.loop);
 
@@ -98,6 +112,19 @@ void FakeDBusService::Serve() {
   }
   if (node != nullptr) g_dbus_node_info_unref(node);
   g_main_context_pop_thread_default(state.context);
+}
+
+bool FakeDBusService::HasOwner(const std::string& name) const {
+  GVariant* reply = g_dbus_connection_call_sync(
+      mState->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "NameHasOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
+      G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  gboolean owned = FALSE;
+  if (reply != nullptr) {
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+  }
+  return owned != FALSE;
 }
 
 }  // namespace Support

@@ -5,6 +5,7 @@
 #include <thread>
 
 typedef struct _GVariant GVariant;
+typedef struct _GUnixFDList GUnixFDList;
 
 namespace Support {
 
@@ -14,9 +15,22 @@ namespace Support {
 class FakeDBusService {
  public:
   using Handler = std::function<GVariant*(const std::string& method, GVariant* parameters)>;
+  // A method call with who sent it and the file descriptors its reply carries.
+  struct Call {
+    std::string method;
+    GVariant* parameters;
+    std::string sender;
+    GUnixFDList* replyDescriptors;
+  };
+  using CallHandler = std::function<GVariant*(const Call& call)>;
 
   FakeDBusService(std::string address, std::string name, std::string path,
                   std::string introspection, Handler handler);
+  FakeDBusService(std::string address, std::string name, std::string path,
+                  std::string introspection, CallHandler handler);
+
+  // Whether the name has an owner on the service's bus.
+  bool HasOwner(const std::string& name) const;
   ~FakeDBusService();
   FakeDBusService(const FakeDBusService&) = delete;
   FakeDBusService& operator=(const FakeDBusService&) = delete;

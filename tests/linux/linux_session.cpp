@@ -53,6 +53,7 @@ LinuxSession::LinuxSession() {
       {"GSETTINGS_SCHEMA_DIR", schemas.string()},
       {"GSETTINGS_BACKEND", "dconf"},
       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (mFolder.Path() / "bus").string()},
+      {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (mFolder.Path() / "no-system-bus").string()},
   };
   mEnvironment.push_back(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
   for (const auto& [name, value] : variables) {
