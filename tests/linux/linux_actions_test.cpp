@@ -189,9 +189,13 @@ TEST(LinuxActionsTest, OtherWindowsAreMinimisedAndExactlyThoseComeBack) {
   const xcb_window_t browser = windows.Create("browser");
   const xcb_window_t minimised = windows.Create("mail");
   const xcb_window_t slides = windows.Create("libreoffice-impress");
+  // Every window shown by the window manager first: it may ignore a request for a window it is
+  // still taking on.
   ASSERT_TRUE(Desktop::WaitUntil([&] {
-    return windows.Managed(editor) && windows.Managed(browser) && windows.Managed(minimised) &&
-           windows.Managed(slides) && windows.State(slides) == 1;
+    for (const xcb_window_t window : {editor, browser, minimised, slides}) {
+      if (!windows.Managed(window) || windows.State(window) != 1) return false;
+    }
+    return true;
   }));
   windows.Minimise(minimised);
   ASSERT_TRUE(Desktop::WaitUntil([&] { return windows.State(minimised) == 3; }));
@@ -341,7 +345,8 @@ TEST(RestoreJournalTest, OnlyTheSameClientsMinimisedWindowsComeBack) {
   const xcb_window_t editor = windows.Create("editor");
   const xcb_window_t browser = windows.Create("browser");
   ASSERT_TRUE(Desktop::WaitUntil([&] {
-    return windows.Managed(editor) && windows.Managed(browser) && windows.State(browser) == 1;
+    return windows.Managed(editor) && windows.Managed(browser) && windows.State(editor) == 1 &&
+           windows.State(browser) == 1;
   }));
   Support::TestJournal journal;
   {
