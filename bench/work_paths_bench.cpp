@@ -15,6 +15,13 @@ class NoScriptEngine : public Platform::ScriptEngine {
   void Run(Platform::ScriptId, std::string_view) override {}
 };
 
+// The recording fake would grow with every switch.
+class NoScreenKeeper : public Platform::ScreenKeeper {
+ public:
+  bool KeepOn() override { return true; }
+  void Release() override {}
+};
+
 struct Started {
   Started() {
     platform.files.files[Fakes::FakePlatform::kPreferencesFile] = Support::kDefaultPreferencesFile;
@@ -24,15 +31,23 @@ struct Started {
 
   Fakes::FakePlatform platform;
   NoScriptEngine engine;
+  NoScreenKeeper keeper;
   App app{[this] {
     Platform::Services services = platform.Services();
-    return Platform::Services{services.application,  services.appearance,
-                              services.dataFolder,   services.debugLog,
-                              services.files,        services.loginItems,
-                              services.messageBox,   services.resources,
-                              services.screenKeeper, engine,
-                              services.statusBar,    services.textMeasurer,
-                              services.urlOpener,    services.windows};
+    return Platform::Services{services.application,
+                              services.appearance,
+                              services.dataFolder,
+                              services.debugLog,
+                              services.files,
+                              services.loginItems,
+                              services.messageBox,
+                              services.resources,
+                              keeper,
+                              engine,
+                              services.statusBar,
+                              services.textMeasurer,
+                              services.urlOpener,
+                              services.windows};
   }()};
 };
 
