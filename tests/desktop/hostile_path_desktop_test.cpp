@@ -36,14 +36,8 @@ TEST(HostilePathDesktopTest, LaunchAtLoginAddsAndRemovesTheEntryOfAStrangelyName
   Support::TemporaryFolder temporary;
   const fs::path prefix = temporary.Path() / "my apps \"new\" \\ $(touch pwned) 'x'\nnext";
   fs::create_directories(prefix / "bin");
-  fs::create_directories(prefix / "share" / "plovix");
   const fs::path executable = prefix / "bin" / "plovix";
   fs::copy_file(PLOVIX_EXECUTABLE, executable);
-  for (const auto& entry : fs::directory_iterator(fs::path(PLOVIX_EXECUTABLE).parent_path())) {
-    if (entry.path().filename().string().rfind("staticon_", 0) == 0) {
-      fs::copy_file(entry.path(), prefix / "share" / "plovix" / entry.path().filename());
-    }
-  }
 
   DesktopSession session;
   PlovixUnderTest plovix(session, executable);

@@ -1,4 +1,4 @@
-// The installed layout: the binary installed into a prefix starts and finds its icons there.
+// The installed layout, and a binary copied alone: the status icons are inside the executable.
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(InstallDesktopTest, TheInstalledBinaryStartsWithItsIconsFromItsPrefix) {
+TEST(InstallDesktopTest, TheInstalledBinaryStartsWithItsIcon) {
   Support::TemporaryFolder prefix;
   Desktop::Run({PLOVIX_CMAKE, "--install", PLOVIX_BINARY_DIR, "--prefix", prefix.Path().string()},
                {"PATH=/usr/local/bin:/usr/bin:/bin"});
-  for (const char* file :
-       {"bin/plovix", "share/plovix/staticon_light.png", "share/plovix/staticon_dark_active@2x.png",
-        "share/applications/plovix.desktop", "share/icons/hicolor/scalable/apps/plovix.svg"}) {
+  for (const char* file : {"bin/plovix", "share/applications/plovix.desktop",
+                           "share/icons/hicolor/scalable/apps/plovix.svg"}) {
     EXPECT_TRUE(fs::exists(prefix.Path() / file)) << file;
   }
 
@@ -28,6 +27,22 @@ TEST(InstallDesktopTest, TheInstalledBinaryStartsWithItsIconsFromItsPrefix) {
   // Qt shows the tray icon only once it has a picture: an embedded icon is one found.
   EXPECT_NO_THROW(plovix.Start());
   EXPECT_NO_THROW(plovix.OpenMenu());
+  KeepScreenshotOnFailure(session);
+}
+
+TEST(InstallDesktopTest, ABinaryCopiedAloneShowsItsIcon) {
+  Support::TemporaryFolder folder;
+  const fs::path copy = folder.Path() / "plovix";
+  fs::copy_file(PLOVIX_EXECUTABLE, copy);
+  ASSERT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+
+  DesktopSession session;
+  PlovixUnderTest plovix(session, copy);
+  EXPECT_NO_THROW(plovix.Start());
+  // A picture, not the empty square of an icon without one.
+  const fs::path shot = folder.Path() / "icon.png";
+  session.ScreenshotOf(plovix.TrayIcon(), shot);
+  EXPECT_GT(std::stoi(session.Tool({"convert", shot.string(), "-format", "%k", "info:"})), 2);
   KeepScreenshotOnFailure(session);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/qt/qt_resources.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -9,24 +7,13 @@
 
 namespace Platform::Qt {
 
-QtResources::QtResources() {
-  const QDir executableFolder(QCoreApplication::applicationDirPath());
-  mFolders << executableFolder.absolutePath()
-           << executableFolder.absoluteFilePath(QStringLiteral("../share/plovix"))
-           << executableFolder.absoluteFilePath(QStringLiteral("../Resources"));
-}
-
 std::shared_ptr<Picture> QtResources::OpenPicture(const std::string& name) {
-  const QString file = QString::fromStdString(name) + QStringLiteral(".png");
-  const QString file2x = QString::fromStdString(name) + QStringLiteral("@2x.png");
-  for (const QString& folder : mFolders) {
-    const QDir dir(folder);
-    if (!QFileInfo::exists(dir.filePath(file))) continue;
-    QIcon icon(dir.filePath(file));
-    if (QFileInfo::exists(dir.filePath(file2x))) icon.addFile(dir.filePath(file2x));
-    return std::make_shared<QtPicture>(icon);
-  }
-  return nullptr;
+  const QString file = QStringLiteral(":/icons/") + QString::fromStdString(name);
+  if (!QFileInfo::exists(file + QStringLiteral(".png"))) return nullptr;
+  QIcon icon(file + QStringLiteral(".png"));
+  if (QFileInfo::exists(file + QStringLiteral("@2x.png")))
+    icon.addFile(file + QStringLiteral("@2x.png"));
+  return std::make_shared<QtPicture>(icon);
 }
 
 }  // namespace Platform::Qt
