@@ -18,10 +18,6 @@ std::string PathVariable() {
   return std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
 }
 
-bool ProcessDied(Process& process) {
-  return !process.Running();
-}
-
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -56,7 +52,8 @@ DesktopSession::DesktopSession()
       mEnvironment);
   if (!WaitUntil([&] { return fs::exists(bus); })) throw std::runtime_error("no D-Bus session bus");
 
-  StartDisplay();
+  mServer = StartXServer(mEnvironment, "1024x768x24");
+  mEnvironment.push_back("DISPLAY=" + mServer.display);
 
   mWindowManager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, mEnvironment);
   mTray = std::make_unique<Process>(
@@ -77,40 +74,8 @@ DesktopSession::~DesktopSession() {
   // In the reverse order of starting: the tray and the window manager before their server.
   mTray.reset();
   mWindowManager.reset();
-  mServer.reset();
+  mServer.process.reset();
   mBus.reset();
-}
-
-void DesktopSession::StartDisplay() {
-  // A display number nobody uses; a server that lost the race for it ends at once.
-  for (int number = 90; number < 190; ++number) {
-    if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-        fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
-      continue;
-    }
-    const std::string display = ":" + std::to_string(number);
-    auto server = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                                 "-noreset"},
-        mEnvironment);
-    std::vector<std::string> environment = mEnvironment;
-    environment.push_back("DISPLAY=" + display);
-    const bool up = WaitUntil([&] {
-      if (ProcessDied(*server)) return true;
-      try {
-        Run({"xdpyinfo"}, environment);
-        return true;
-      } catch (const std::exception&) {
-        return false;
-      }
-    });
-    if (!up || ProcessDied(*server)) continue;
-    mServer = std::move(server);
-    mDisplay = display;
-    mEnvironment = environment;
-    return;
-  }
-  throw std::runtime_error("no free X display");
 }
 
 std::string DesktopSession::Tool(const std::vector<std::string>& argv) const {
@@ -131,41 +96,11 @@ void DesktopSession::ScreenshotOf(const XWindow& window, const fs::path& file) c
 }
 
 std::vector<XWindow> DesktopSession::AllWindows() const {
-  static const std::regex kLine(
-      R"re(^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((?:"([^"]*)" "([^"]*)")?\)\s+)re"
-      R"re((\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+))re");
-  std::vector<XWindow> windows;
-  std::istringstream lines(Tool({"xwininfo", "-root", "-tree"}));
-  std::string line;
-  std::smatch match;
-  while (std::getline(lines, line)) {
-    if (!std::regex_search(line, match, kLine)) continue;
-    XWindow window;
-    window.id = match[1];
-    window.name = match[2];
-    window.className = match[4];
-    window.width = std::stoi(match[5]);
-    window.height = std::stoi(match[6]);
-    window.x = std::stoi(match[9]);
-    window.y = std::stoi(match[10]);
-    windows.push_back(window);
-  }
-  return windows;
+  return Desktop::AllWindows(mEnvironment);
 }
 
 std::vector<XWindow> DesktopSession::ViewableWindows(const std::string& className) const {
-  std::vector<XWindow> viewable;
-  for (XWindow window : AllWindows()) {
-    if (window.className != className) continue;
-    try {
-      const std::string info = Tool({"xwininfo", "-id", window.id});
-      window.viewable = info.find("Map State: IsViewable") != std::string::npos;
-    } catch (const std::exception&) {
-      continue;  // gone meanwhile
-    }
-    if (window.viewable) viewable.push_back(window);
-  }
-  return viewable;
+  return Desktop::ViewableWindows(mEnvironment, className);
 }
 
 void DesktopSession::Click(int x, int y) const {

@@ -9,21 +9,10 @@
 #include <vector>
 
 #include "desktop/process.h"
+#include "desktop/x_display.h"
 #include "support/temporary_folder.h"
 
 namespace Desktop {
-
-// A window of the private X server as xwininfo describes it; positions are on the screen.
-struct XWindow {
-  std::string id;
-  std::string name;
-  std::string className;
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool viewable = false;
-};
 
 // A private desktop for one test: a temporary home and configuration folder, a D-Bus session
 // bus, an X server on a free display, a window manager and a tray. Nothing of the user's own
@@ -41,7 +30,7 @@ class DesktopSession {
   const std::filesystem::path& Home() const { return mHome; }
   const std::filesystem::path& ConfigHome() const { return mConfigHome; }
   std::filesystem::path PreferencesFile() const { return mConfigHome / "Plovix" / "Plovix.pref"; }
-  const std::string& Display() const { return mDisplay; }
+  const std::string& Display() const { return mServer.display; }
 
   // Runs an X tool (xdotool, xwininfo, import) on this desktop and returns its output.
   std::string Tool(const std::vector<std::string>& argv) const;
@@ -57,15 +46,12 @@ class DesktopSession {
   void Keys(const std::vector<std::string>& keys) const;
 
  private:
-  void StartDisplay();
-
   Support::TemporaryFolder mFolder;
   std::filesystem::path mHome;
   std::filesystem::path mConfigHome;
-  std::string mDisplay;
   std::vector<std::string> mEnvironment;
   std::unique_ptr<Process> mBus;
-  std::unique_ptr<Process> mServer;
+  XServer mServer;
   std::unique_ptr<Process> mWindowManager;
   std::unique_ptr<Process> mTray;
 };

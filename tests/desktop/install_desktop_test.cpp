@@ -39,10 +39,12 @@ TEST(InstallDesktopTest, ABinaryCopiedAloneShowsItsIcon) {
   DesktopSession session;
   PlovixUnderTest plovix(session, copy);
   EXPECT_NO_THROW(plovix.Start());
-  // A picture, not the empty square of an icon without one.
+  // A picture, not the empty square of an icon without one; the tray may paint it a moment later.
   const fs::path shot = folder.Path() / "icon.png";
-  session.ScreenshotOf(plovix.TrayIcon(), shot);
-  EXPECT_GT(std::stoi(session.Tool({"convert", shot.string(), "-format", "%k", "info:"})), 2);
+  EXPECT_TRUE(WaitUntil([&] {
+    session.ScreenshotOf(plovix.TrayIcon(), shot);
+    return std::stoi(session.Tool({"convert", shot.string(), "-format", "%k", "info:"})) > 2;
+  }));
   KeepScreenshotOnFailure(session);
 }
 

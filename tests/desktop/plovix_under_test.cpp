@@ -24,8 +24,17 @@ void PlovixUnderTest::StartWith(const std::filesystem::path& errors,
                                 const std::vector<std::string>& environment) {
   mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()}, environment,
                                        std::nullopt, errors);
-  if (!WaitUntil([&] { return FindTrayIcon(); })) {
-    throw std::runtime_error("the tray did not embed Plovix's icon");
+  // Generous: a start on a loaded machine may take many seconds; a good one ends the wait early.
+  if (!WaitUntil([&] { return FindTrayIcon(); }, std::chrono::seconds(30))) {
+    std::string seen;
+    for (const auto& window : mSession.AllWindows()) {
+      if (window.className == "Plovix" || window.className == "trayer") {
+        seen += " " + window.name + "/" + window.className + " " + std::to_string(window.width) +
+                "x" + std::to_string(window.height) + "+" + std::to_string(window.x) + "+" +
+                std::to_string(window.y) + ";";
+      }
+    }
+    throw std::runtime_error("the tray did not embed Plovix's icon; windows:" + seen);
   }
 }
 

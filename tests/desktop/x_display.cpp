@@ -1,0 +1,82 @@
+#include "desktop/x_display.h"
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+#include "desktop/desktop_session.h"
+
+namespace Desktop {
+
+namespace fs = std::filesystem;
+
+XServer StartXServer(const std::vector<std::string>& environment, const std::string& screen) {
+  // A display number nobody uses; a server that lost the race for it ends at once.
+  for (int number = 90; number < 190; ++number) {
+    if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+        fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
+      continue;
+    }
+    const std::string display = ":" + std::to_string(number);
+    auto server =
+        std::make_unique<Process>(std::vector<std::string>{"Xvfb", display, "-screen", "0", screen,
+                                                           "-nolisten", "tcp", "-noreset"},
+                                  environment);
+    std::vector<std::string> withDisplay = environment;
+    withDisplay.push_back("DISPLAY=" + display);
+    const bool up = WaitUntil([&] {
+      if (!server->Running()) return true;
+      try {
+        Run({"xdpyinfo"}, withDisplay);
+        return true;
+      } catch (const std::exception&) {
+        return false;
+      }
+    });
+    if (!up || !server->Running()) continue;
+    return {std::move(server), display};
+  }
+  throw std::runtime_error("no free X display");
+}
+
+std::vector<XWindow> AllWindows(const std::vector<std::string>& environment) {
+  static const std::regex kLine(
+      R"re(^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((?:"([^"]*)" "([^"]*)")?\)\s+)re"
+      R"re((\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+))re");
+  std::vector<XWindow> windows;
+  std::istringstream lines(Run({"xwininfo", "-root", "-tree"}, environment));
+  std::string line;
+  std::smatch match;
+  while (std::getline(lines, line)) {
+    if (!std::regex_search(line, match, kLine)) continue;
+    XWindow window;
+    window.id = match[1];
+    window.name = match[2];
+    window.className = match[4];
+    window.width = std::stoi(match[5]);
+    window.height = std::stoi(match[6]);
+    window.x = std::stoi(match[9]);
+    window.y = std::stoi(match[10]);
+    windows.push_back(window);
+  }
+  return windows;
+}
+
+std::vector<XWindow> ViewableWindows(const std::vector<std::string>& environment,
+                                     const std::string& className) {
+  std::vector<XWindow> viewable;
+  for (XWindow window : AllWindows(environment)) {
+    if (window.className != className) continue;
+    try {
+      const std::string info = Run({"xwininfo", "-id", window.id}, environment);
+      window.viewable = info.find("Map State: IsViewable") != std::string::npos;
+    } catch (const std::exception&) {
+      continue;  // gone meanwhile
+    }
+    if (window.viewable) viewable.push_back(window);
+  }
+  return viewable;
+}
+
+}  // namespace Desktop
