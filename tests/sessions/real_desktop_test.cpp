@@ -1,0 +1,110 @@
+// Plovix in real desktop sessions (a table of desktops × cases), observed through the desktop
+// itself: its panel's StatusNotifierWatcher and the exported menu, its notification popups, its
+// desktop window and the window manager's state of windows.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "desktop/desktop_session.h"
+#include "linux/x11_test_windows.h"
+#include "sessions/real_session.h"
+#include "sessions/status_notifier_menu.h"
+#include "support/temporary_folder.h"
+
+namespace Sessions {
+namespace {
+
+namespace fs = std::filesystem;
+using ::Desktop::WaitUntil;
+using std::chrono::seconds;
+
+class RealDesktopTest : public ::testing::TestWithParam<DesktopKind> {
+ protected:
+  void SetUp() override {
+    session = std::make_unique<RealSession>(GetParam());
+    plovix = session->StartAsUser({session->Provide(PLOVIX_EXECUTABLE).string()},
+                                  session->Home() / "plovix.log");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          menu = StatusNotifierMenu::Find(session->Bus(), "Plovix");
+          return menu.has_value();
+        },
+        seconds(30)))
+        << "Plovix's icon is not in the panel";
+  }
+
+  void TearDown() override {
+    if (HasFailure() && session) {
+      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".png";
+      for (char& c : name) c = c == '/' ? '_' : c;
+      session->Screenshot(fs::path(PLOVIX_TEST_SCREENSHOTS) / name);
+    }
+  }
+
+  std::string FirstLabel() const { return menu->Entries().at(0).label; }
+  void Switch(bool on) {
+    menu->Choose(on ? "Activate Presentation Mode" : "Deactivate Presentation Mode");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return FirstLabel() == (on ? "Presentation Mode: On" : "Presentation Mode: Off"); }));
+  }
+  std::string User(const std::vector<std::string>& argv) const {
+    try {
+      return session->RunAsUser(argv);
+    } catch (const std::exception&) {
+      return "(none)";
+    }
+  }
+
+  std::unique_ptr<RealSession> session;
+  std::unique_ptr<::Desktop::Process> plovix;
+  std::optional<StatusNotifierMenu> menu;
+};
+
+std::string Describe(const std::vector<MenuEntry>& entries) {
+  std::string text;
+  for (const auto& entry : entries) {
+    text += entry.separator ? "---" : entry.label;
+    if (!entry.separator && !entry.label.empty() && entry.label.find('\n') == std::string::npos) {
+      text += entry.enabled ? "" : " (disabled)";
+      text += entry.checkable ? (entry.checked ? " [x]" : " [ ]") : "";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST_P(RealDesktopTest, TheIconIsInThePanelWithItsNineEntries) {
+  EXPECT_EQ(Describe(menu->Entries()),
+            "Presentation Mode: Off (disabled)\n"
+            "Activate Presentation Mode\n"
+            "---\n"
+            "Hide Desktop Icons (disabled) [x]\n"
+            "Disable Notifications (disabled) [x]\n"
+            "Hide Active Apps (disabled) [x]\n"
+            "---\n"
+            "Settings ...\n"
+            "Exit\n");
+  Switch(true);
+  EXPECT_EQ(Describe(menu->Entries()),
+            "Presentation Mode: On (disabled)\n"
+            "Deactivate Presentation Mode\n"
+            "---\n"
+            "Hide Desktop Icons (disabled) [x]\n"
+            "Disable Notifications (disabled) [x]\n"
+            "Hide Active Apps (disabled) [x]\n"
+            "---\n"
+            "Settings ... (disabled)\n"
+            "Exit\n");
+  Switch(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
+                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate),
+                         [](const auto& info) { return std::string(Facts(info.param).name); });
+
+}  // namespace
+}  // namespace Sessions

@@ -1,0 +1,202 @@
+#include "sessions/real_session.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "desktop/desktop_session.h"
+
+namespace Sessions {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+const std::vector<std::string> kAsNobody{"setpriv", "--reuid=65534", "--regid=65534",
+                                         "--clear-groups"};
+
+// The session's bus: the usual session configuration, and the test (root) may connect too.
+constexpr const char* kBusConfiguration = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <include>/usr/share/dbus-1/session.conf</include>
+  <policy context="default"><allow user="root"/></policy>
+</busconfig>
+)";
+
+std::vector<std::string> AsNobody(const std::vector<std::string>& argv) {
+  std::vector<std::string> all = kAsNobody;
+  all.insert(all.end(), argv.begin(), argv.end());
+  return all;
+}
+
+void GiveToNobody(const fs::path& root) {
+  ::chown(root.c_str(), kNobody, kNobody);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    ::lchown(entry.path().c_str(), kNobody, kNobody);
+  }
+}
+
+// The processes whose environment holds the marker.
+std::vector<pid_t> Marked(const std::string& marker) {
+  std::vector<pid_t> pids;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file(entry.path() / "environ", std::ios::binary);
+    const std::string environ((std::istreambuf_iterator<char>(file)), {});
+    if (environ.find(marker + '\0') == 0 ||
+        environ.find('\0' + marker + '\0') != std::string::npos) {
+      pids.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+  }
+  return pids;
+}
+
+}  // namespace
+
+const DesktopFacts& Facts(DesktopKind kind) {
+  static const DesktopFacts kXfce{
+      "Xfce",         {"xfce4-session"}, "org.xfce.xfce4-notifyd.Notifications.service",
+      "XFCE",         "Xfdesktop",       "xfdesktop",
+      "Xfce4-notifyd"};
+  static const DesktopFacts kMate{"MATE",
+                                  {"mate-session"},
+                                  "org.freedesktop.mate.Notifications.service",
+                                  "MATE",
+                                  "Caja",
+                                  "Desktop",
+                                  "Mate-notification-daemon"};
+  return kind == DesktopKind::Xfce ? kXfce : kMate;
+}
+
+RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() / "session") {
+  // The session's user must reach its folders.
+  fs::permissions(mFolder.Path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  for (const char* folder :
+       {"home/Desktop", "config/autostart", "data/dbus-1/services", "cache", "runtime", "bin"}) {
+    fs::create_directories(mRoot / folder);
+  }
+  fs::permissions(mRoot / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  fs::copy_file(fs::path("/usr/share/dbus-1/services") / Desktop().notificationsService,
+                mRoot / "data/dbus-1/services/org.freedesktop.Notifications.service");
+  Support::WriteFile(mRoot / "bus.conf", kBusConfiguration);
+  GiveToNobody(mRoot);
+
+  mMarker = "PLOVIX_SESSION=" + mRoot.string();
+  const char* path = std::getenv("PATH");
+  const std::string bus = "unix:path=" + (mRoot / "runtime" / "bus").string();
+  mEnvironment = {
+      mMarker, std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
+      "HOME=" + (mRoot / "home").string(), "USER=nobody", "LOGNAME=nobody",
+      "XDG_CONFIG_HOME=" + (mRoot / "config").string(),
+      "XDG_DATA_HOME=" + (mRoot / "data").string(), "XDG_CACHE_HOME=" + (mRoot / "cache").string(),
+      "XDG_RUNTIME_DIR=" + (mRoot / "runtime").string(), "DBUS_SESSION_BUS_ADDRESS=" + bus,
+      // No system bus: nothing reaches the machine's own.
+      "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (mRoot / "runtime" / "no-system-bus").string(),
+      std::string("XDG_CURRENT_DESKTOP=") + Desktop().currentDesktop, "XDG_SESSION_TYPE=x11",
+      "LANG=C.UTF-8", "NO_AT_BRIDGE=1"};
+
+  mServer = ::Desktop::StartXServer({mMarker, mEnvironment[1]}, "1280x800x24");
+  mEnvironment.push_back("DISPLAY=" + mServer.display);
+  mToolEnvironment = {mEnvironment[1], "DISPLAY=" + mServer.display};
+  ::Desktop::Run({"xhost", "+si:localuser:nobody"}, mToolEnvironment);
+
+  mBusDaemon = std::make_unique<::Desktop::Process>(
+      AsNobody({"dbus-daemon", "--nofork", "--nopidfile",
+                "--config-file=" + (mRoot / "bus.conf").string(), "--address=" + bus}),
+      mEnvironment);
+  if (!::Desktop::WaitUntil([&] { return fs::exists(mRoot / "runtime" / "bus"); })) {
+    throw std::runtime_error("no session bus");
+  }
+  mBus = std::make_unique<SessionBusClient>(bus);
+  mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), mEnvironment,
+                                                  mRoot / "session.log", mRoot / "session.log");
+  if (!::Desktop::WaitUntil([&] { return Ready(); }, std::chrono::seconds(90))) {
+    const std::string log = SessionLog();
+    EndEveryProcess();
+    throw std::runtime_error(std::string(Desktop().name) + " did not become ready:\n" + log);
+  }
+}
+
+RealSession::~RealSession() {
+  EndEveryProcess();
+}
+
+bool RealSession::Ready() const {
+  if (!mBus->HasOwner("org.kde.StatusNotifierWatcher")) return false;
+  for (const auto& window : ::Desktop::AllWindows(mToolEnvironment)) {
+    if (window.className == Desktop().desktopWindowClass &&
+        window.name == Desktop().desktopWindowName) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void RealSession::EndEveryProcess() {
+  for (int signal : {SIGTERM, SIGTERM, SIGKILL}) {
+    for (const pid_t pid : Marked(mMarker)) ::kill(pid, signal);
+    if (::Desktop::WaitUntil([&] { return Marked(mMarker).empty(); }, std::chrono::seconds(3))) {
+      break;
+    }
+  }
+  mSession.reset();
+  mBus.reset();
+  mBusDaemon.reset();
+  mServer.process.reset();
+}
+
+fs::path RealSession::Home() const {
+  return mRoot / "home";
+}
+
+fs::path RealSession::ConfigHome() const {
+  return mRoot / "config";
+}
+
+std::string RealSession::RunAsUser(const std::vector<std::string>& argv) const {
+  return ::Desktop::Run(AsNobody(argv), mEnvironment);
+}
+
+std::unique_ptr<::Desktop::Process> RealSession::StartAsUser(const std::vector<std::string>& argv,
+                                                             const fs::path& errors) const {
+  return std::make_unique<::Desktop::Process>(AsNobody(argv), mEnvironment, std::nullopt, errors);
+}
+
+fs::path RealSession::Provide(const fs::path& executable) const {
+  const fs::path copy = mRoot / "bin" / executable.filename();
+  fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+  ::chown(copy.c_str(), kNobody, kNobody);
+  return copy;
+}
+
+std::vector<::Desktop::XWindow> RealSession::ViewableWindows(const std::string& className) const {
+  return ::Desktop::ViewableWindows(mToolEnvironment, className);
+}
+
+void RealSession::Screenshot(const fs::path& file) const {
+  fs::create_directories(file.parent_path());
+  ::Desktop::Run({"import", "-window", "root", file.string()}, mToolEnvironment);
+}
+
+void RealSession::ScreenshotOf(int x, int y, int width, int height, const fs::path& file) const {
+  fs::create_directories(file.parent_path());
+  ::Desktop::Run({"import", "-window", "root", "-crop",
+                  std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                      "+" + std::to_string(y),
+                  "+repage", file.string()},
+                 mToolEnvironment);
+}
+
+std::string RealSession::SessionLog() const {
+  std::ifstream log(mRoot / "session.log");
+  return std::string((std::istreambuf_iterator<char>(log)), {});
+}
+
+}  // namespace Sessions

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/process.h"
+#include "desktop/x_display.h"
+#include "sessions/session_bus_client.h"
+#include "support/temporary_folder.h"
+
+namespace Sessions {
+
+enum class DesktopKind { Xfce, Mate };
+
+// What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
+struct DesktopFacts {
+  const char* name;
+  std::vector<std::string> session;  // the session manager's command
+  const char* notificationsService;  // its notification daemon's D-Bus service file
+  const char* currentDesktop;        // XDG_CURRENT_DESKTOP
+  const char* desktopWindowClass;    // the class of the window that draws the desktop icons
+  const char* desktopWindowName;
+  const char* popupClass;  // the class of a notification popup window
+};
+
+const DesktopFacts& Facts(DesktopKind kind);
+
+// A private, headless session of a real desktop for one test, as the unprivileged user nobody
+// (as root some desktops do not draw their desktop): its own X server, session bus, HOME and XDG
+// folders. It is ready when the panel's StatusNotifierWatcher is on the bus and the desktop is
+// drawn. Every process it started carries a marker in its environment; exactly those are ended
+// with the session.
+class RealSession {
+ public:
+  explicit RealSession(DesktopKind kind);
+  ~RealSession();
+  RealSession(const RealSession&) = delete;
+  RealSession& operator=(const RealSession&) = delete;
+
+  const DesktopFacts& Desktop() const { return Facts(mKind); }
+  // The session user's environment.
+  const std::vector<std::string>& Environment() const { return mEnvironment; }
+  // For tools that the test runs itself on the display (xwininfo, xdotool, import).
+  const std::vector<std::string>& ToolEnvironment() const { return mToolEnvironment; }
+  const std::string& Display() const { return mServer.display; }
+  std::filesystem::path Home() const;
+  std::filesystem::path ConfigHome() const;
+  const SessionBusClient& Bus() const { return *mBus; }
+
+  // Runs a command as the session's user; its output. Throws when it fails.
+  std::string RunAsUser(const std::vector<std::string>& argv) const;
+  // Starts a program as the session's user, its standard error to the file.
+  std::unique_ptr<::Desktop::Process> StartAsUser(const std::vector<std::string>& argv,
+                                                  const std::filesystem::path& errors) const;
+  // A copy of the file that the session's user may read and run.
+  std::filesystem::path Provide(const std::filesystem::path& executable) const;
+
+  std::vector<::Desktop::XWindow> ViewableWindows(const std::string& className) const;
+  void Screenshot(const std::filesystem::path& file) const;
+  void ScreenshotOf(int x, int y, int width, int height, const std::filesystem::path& file) const;
+  std::string SessionLog() const;
+
+ private:
+  bool Ready() const;
+  void EndEveryProcess();
+
+  DesktopKind mKind;
+  Support::TemporaryFolder mFolder;
+  std::filesystem::path mRoot;
+  std::string mMarker;
+  std::vector<std::string> mEnvironment;
+  std::vector<std::string> mToolEnvironment;
+  ::Desktop::XServer mServer;
+  std::unique_ptr<::Desktop::Process> mBusDaemon;
+  std::unique_ptr<SessionBusClient> mBus;
+  std::unique_ptr<::Desktop::Process> mSession;
+};
+
+}  // namespace Sessions
