@@ -45,7 +45,17 @@ std::vector<XWindow> AllWindows(const std::vector<std::string>& environment) {
       R"re(^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((?:"([^"]*)" "([^"]*)")?\)\s+)re"
       R"re((\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+))re");
   std::vector<XWindow> windows;
-  std::istringstream lines(Run({"xwininfo", "-root", "-tree"}, environment));
+  // A window that goes while xwininfo walks the tree makes it fail: the walk is tried again.
+  std::string tree;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      tree = Run({"xwininfo", "-root", "-tree"}, environment);
+      break;
+    } catch (const std::exception&) {
+      if (attempt == 4) throw;
+    }
+  }
+  std::istringstream lines(tree);
   std::string line;
   std::smatch match;
   while (std::getline(lines, line)) {

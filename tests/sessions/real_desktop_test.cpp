@@ -102,6 +102,78 @@ TEST_P(RealDesktopTest, TheIconIsInThePanelWithItsNineEntries) {
   Switch(false);
 }
 
+// A notification sent with notify-send: its id once the daemon has it.
+std::string Notify(const RealSession& session) {
+  std::string id = session.RunAsUser(
+      {"notify-send", "--print-id", "--expire-time=60000", "Plovix test", "A notification"});
+  while (!id.empty() && id.back() == '\n') id.pop_back();
+  return id;
+}
+
+void Close(const RealSession& session, const std::string& id) {
+  session.Bus().Call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                     "org.freedesktop.Notifications", "CloseNotification",
+                     g_variant_new("(u)", static_cast<guint32>(std::stoul(id))), nullptr);
+}
+
+TEST_P(RealDesktopTest, PresentationModeHoldsBackNotificationPopupsUntilItEnds) {
+  const auto popups = [&] {
+    return session->ViewableWindows(session->Desktop().popupClass).size();
+  };
+  const std::string before = User(session->Desktop().doNotDisturb);
+  std::string id = Notify(*session);
+  ASSERT_TRUE(WaitUntil([&] { return popups() > 0; })) << "no popup before";
+  Close(*session, id);
+  ASSERT_TRUE(WaitUntil([&] { return popups() == 0; }));
+
+  Switch(true);
+  ASSERT_TRUE(WaitUntil([&] { return User(session->Desktop().doNotDisturb) != before; }));
+  id = Notify(*session);
+  // The daemon has the notification (notify-send returned its id): a popup would show now.
+  EXPECT_FALSE(WaitUntil([&] { return popups() > 0; }, seconds(3))) << "a popup while presenting";
+  Close(*session, id);
+
+  Switch(false);
+  ASSERT_TRUE(WaitUntil([&] { return User(session->Desktop().doNotDisturb) == before; }));
+  Notify(*session);
+  EXPECT_TRUE(WaitUntil([&] { return popups() > 0; })) << "no popup after";
+}
+
+// The top left of the screen, where the desktop draws its icons, as a signature of its pixels.
+std::string IconArea(const RealSession& session) {
+  const fs::path shot = session.Home() / "icons.png";
+  session.ScreenshotOf(0, 40, 300, 400, shot);
+  return ::Desktop::Run({"identify", "-format", "%#", shot.string()}, session.ToolEnvironment());
+}
+
+TEST_P(RealDesktopTest, PresentationModeHidesTheDesktopIconsAndBringsThemBack) {
+  const std::string setting = User(session->Desktop().desktopIcons);
+  // The desktop is drawn with its icons before the test looks.
+  std::string shown = IconArea(*session);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string now = IconArea(*session);
+    const bool steady = now == shown;
+    shown = now;
+    return steady;
+  }));
+
+  Switch(true);
+  EXPECT_TRUE(WaitUntil([&] { return IconArea(*session) != shown; })) << "the icons stay";
+  Switch(false);
+  EXPECT_TRUE(WaitUntil([&] { return IconArea(*session) == shown; })) << "the icons do not return";
+  EXPECT_EQ(User(session->Desktop().desktopIcons), setting);
+}
+
+TEST_P(RealDesktopTest, PresentationModeMinimisesAnotherWindowAndShowsItAgain) {
+  Support::X11TestWindows windows(session->Display());
+  const xcb_window_t editor = windows.Create("editor");
+  ASSERT_TRUE(WaitUntil([&] { return windows.Managed(editor) && windows.State(editor) == 1; }));
+  Switch(true);
+  EXPECT_TRUE(WaitUntil([&] { return windows.State(editor) == 3; }));
+  Switch(false);
+  EXPECT_TRUE(WaitUntil([&] { return windows.State(editor) == 1; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate),
                          [](const auto& info) { return std::string(Facts(info.param).name); });

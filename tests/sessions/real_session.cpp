@@ -61,16 +61,25 @@ std::vector<pid_t> Marked(const std::string& marker) {
 
 const DesktopFacts& Facts(DesktopKind kind) {
   static const DesktopFacts kXfce{
-      "Xfce",         {"xfce4-session"}, "org.xfce.xfce4-notifyd.Notifications.service",
-      "XFCE",         "Xfdesktop",       "xfdesktop",
-      "Xfce4-notifyd"};
-  static const DesktopFacts kMate{"MATE",
-                                  {"mate-session"},
-                                  "org.freedesktop.mate.Notifications.service",
-                                  "MATE",
-                                  "Caja",
-                                  "Desktop",
-                                  "Mate-notification-daemon"};
+      "Xfce",
+      {"xfce4-session"},
+      "org.xfce.xfce4-notifyd.Notifications.service",
+      "XFCE",
+      "Xfdesktop",
+      "xfdesktop",
+      "Xfce4-notifyd",
+      {"xfconf-query", "-c", "xfce4-notifyd", "-p", "/do-not-disturb"},
+      {"xfconf-query", "-c", "xfce4-desktop", "-p", "/desktop-icons/style"}};
+  static const DesktopFacts kMate{
+      "MATE",
+      {"mate-session"},
+      "org.freedesktop.mate.Notifications.service",
+      "MATE",
+      "Caja",
+      "Desktop",
+      "Mate-notification-daemon",
+      {"dconf", "read", "/org/mate/notification-daemon/do-not-disturb"},
+      {"dconf", "read", "/org/mate/desktop/background/show-desktop-icons"}};
   return kind == DesktopKind::Xfce ? kXfce : kMate;
 }
 

@@ -22,7 +22,9 @@ struct DesktopFacts {
   const char* currentDesktop;        // XDG_CURRENT_DESKTOP
   const char* desktopWindowClass;    // the class of the window that draws the desktop icons
   const char* desktopWindowName;
-  const char* popupClass;  // the class of a notification popup window
+  const char* popupClass;                 // the class of a notification popup window
+  std::vector<std::string> doNotDisturb;  // reads the desktop's Do Not Disturb setting
+  std::vector<std::string> desktopIcons;  // reads the desktop's setting for its icons
 };
 
 const DesktopFacts& Facts(DesktopKind kind);
