@@ -4,7 +4,7 @@
 BUILD_DIR := build
 PRESET    := dev
 
-.PHONY: all deps configure build run test screenshots install bench clean
+.PHONY: all deps configure build run test test-fast test-desktops screenshots install bench clean
 
 all: build
 
@@ -27,6 +27,14 @@ test: build
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
+
+# Quick local work: every test of the dev build but the real desktop sessions.
+test-fast: build
+	@ctest --preset $(PRESET) -LE sessions
+
+# Only Plovix in the real desktop sessions (Xfce, MATE).
+test-desktops: build
+	@ctest --preset $(PRESET) -L sessions
 
 screenshots: build
 	@build/tests/plovix_screenshots docs

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -146,22 +147,45 @@ std::string IconArea(const RealSession& session) {
   return ::Desktop::Run({"identify", "-format", "%#", shot.string()}, session.ToolEnvironment());
 }
 
-TEST_P(RealDesktopTest, PresentationModeHidesTheDesktopIconsAndBringsThemBack) {
-  const std::string setting = User(session->Desktop().desktopIcons);
-  // The desktop is drawn with its icons before the test looks.
-  std::string shown = IconArea(*session);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::string now = IconArea(*session);
-    const bool steady = now == shown;
-    shown = now;
-    return steady;
-  }));
+// The same signature for a whole second: the desktop has finished drawing.
+std::string SteadyIconArea(const RealSession& session) {
+  std::string steady = IconArea(session);
+  auto since = std::chrono::steady_clock::now();
+  WaitUntil([&] {
+    const std::string now = IconArea(session);
+    if (now != steady) {
+      steady = now;
+      since = std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::now() - since >= seconds(1);
+  });
+  return steady;
+}
 
-  Switch(true);
-  EXPECT_TRUE(WaitUntil([&] { return IconArea(*session) != shown; })) << "the icons stay";
-  Switch(false);
-  EXPECT_TRUE(WaitUntil([&] { return IconArea(*session) == shown; })) << "the icons do not return";
-  EXPECT_EQ(User(session->Desktop().desktopIcons), setting);
+TEST_P(RealDesktopTest, PresentationModeHidesTheDesktopIconsAndBringsThemBack) {
+  const DesktopFacts& desktop = session->Desktop();
+  const std::string setting = User(desktop.desktopIcons);
+  if (desktop.iconsWindowGoes) {
+    const auto drawn = [&] {
+      for (const auto& window : session->ViewableWindows(desktop.desktopWindowClass)) {
+        if (window.name == desktop.desktopWindowName) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil(drawn));
+    Switch(true);
+    EXPECT_TRUE(WaitUntil([&] { return !drawn(); })) << "the icons stay";
+    Switch(false);
+    EXPECT_TRUE(WaitUntil(drawn)) << "the icons do not return";
+  } else {
+    const std::string shown = SteadyIconArea(*session);
+    Switch(true);
+    EXPECT_TRUE(WaitUntil([&] { return IconArea(*session) != shown; })) << "the icons stay";
+    Switch(false);
+    EXPECT_TRUE(WaitUntil([&] { return IconArea(*session) == shown; }))
+        << "the icons do not return";
+  }
+  EXPECT_EQ(User(desktop.desktopIcons), setting);
 }
 
 TEST_P(RealDesktopTest, PresentationModeMinimisesAnotherWindowAndShowsItAgain) {
@@ -172,6 +196,57 @@ TEST_P(RealDesktopTest, PresentationModeMinimisesAnotherWindowAndShowsItAgain) {
   EXPECT_TRUE(WaitUntil([&] { return windows.State(editor) == 3; }));
   Switch(false);
   EXPECT_TRUE(WaitUntil([&] { return windows.State(editor) == 1; }));
+}
+
+std::optional<::Desktop::XWindow> SettingsWindow(const RealSession& session) {
+  for (const auto& window : session.ViewableWindows("Plovix")) {
+    if (window.name == "Plovix Settings") return window;
+  }
+  return std::nullopt;
+}
+
+// The desktop's Xft.dpi over 96, which Qt uses as the scale of its windows.
+double Scale(const RealSession& session) {
+  const std::string resources = ::Desktop::Run({"xrdb", "-query"}, session.ToolEnvironment());
+  const auto at = resources.find("Xft.dpi:");
+  return at == std::string::npos ? 1.0 : std::stod(resources.substr(at + 8)) / 96.0;
+}
+
+TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
+  menu->Choose("Settings ...");
+  std::optional<::Desktop::XWindow> window;
+  ASSERT_TRUE(WaitUntil([&] { return (window = SettingsWindow(*session)).has_value(); }));
+  // Qt scales windows to the desktop's font resolution (96 dpi is 1).
+  const double scale = Scale(*session);
+  EXPECT_EQ(window->width, static_cast<int>(std::lround(339 * scale)));
+  EXPECT_EQ(window->height, static_cast<int>(std::lround(403 * scale)));
+  // Only a close button: the window manager offers neither maximising nor resizing.
+  const std::string actions = ::Desktop::Run(
+      {"xprop", "-id", window->id, "_NET_WM_ALLOWED_ACTIONS"}, session->ToolEnvironment());
+  EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
+  EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
+  EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+
+  // "Disable Notifications" sits at 20, 84 in the window, 200 x 20.
+  ::Desktop::Run({"xdotool", "mousemove", std::to_string(window->x + std::lround(30 * scale)),
+                  std::to_string(window->y + std::lround(94 * scale)), "click", "1"},
+                 session->ToolEnvironment());
+  const fs::path preferences = session->ConfigHome() / "Plovix" / "Plovix.pref";
+  EXPECT_TRUE(WaitUntil([&] {
+    return fs::exists(preferences) &&
+           Support::ReadFile(preferences).find("\"DisableNotifications\":false") !=
+               std::string::npos;
+  }));
+
+  // Minimised by the user, and Settings chosen again: the same window comes back.
+  Support::X11TestWindows windows(session->Display());
+  const auto id = static_cast<xcb_window_t>(std::stoul(window->id, nullptr, 16));
+  windows.Minimise(id);
+  ASSERT_TRUE(WaitUntil([&] { return windows.State(id) == 3; }));
+  menu->Choose("Settings ...");
+  EXPECT_TRUE(WaitUntil([&] { return windows.State(id) == 1; })) << "the window stays minimised";
+  ASSERT_TRUE(SettingsWindow(*session).has_value());
+  EXPECT_EQ(SettingsWindow(*session)->id, window->id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,

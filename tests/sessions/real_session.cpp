@@ -69,7 +69,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       "xfdesktop",
       "Xfce4-notifyd",
       {"xfconf-query", "-c", "xfce4-notifyd", "-p", "/do-not-disturb"},
-      {"xfconf-query", "-c", "xfce4-desktop", "-p", "/desktop-icons/style"}};
+      {"xfconf-query", "-c", "xfce4-desktop", "-p", "/desktop-icons/style"},
+      false};
   static const DesktopFacts kMate{
       "MATE",
       {"mate-session"},
@@ -79,7 +80,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       "Desktop",
       "Mate-notification-daemon",
       {"dconf", "read", "/org/mate/notification-daemon/do-not-disturb"},
-      {"dconf", "read", "/org/mate/desktop/background/show-desktop-icons"}};
+      {"dconf", "read", "/org/mate/desktop/background/show-desktop-icons"},
+      true};
   return kind == DesktopKind::Xfce ? kXfce : kMate;
 }
 

@@ -25,6 +25,8 @@ struct DesktopFacts {
   const char* popupClass;                 // the class of a notification popup window
   std::vector<std::string> doNotDisturb;  // reads the desktop's Do Not Disturb setting
   std::vector<std::string> desktopIcons;  // reads the desktop's setting for its icons
+  // Whether the window that draws the icons goes away with them (else they are drawn inside it).
+  bool iconsWindowGoes;
 };
 
 const DesktopFacts& Facts(DesktopKind kind);

@@ -86,6 +86,10 @@ void QtWindow::Show() {
     Place();
     mPlaced = true;
   }
+  // A window the user minimised comes back as it was.
+  if (mWidget->isMinimized()) {
+    mWidget->setWindowState(mWidget->windowState() & ~::Qt::WindowMinimized);
+  }
   mWidget->show();
   mWidget->raise();
   mWidget->activateWindow();
