@@ -29,7 +29,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
-DesktopSession::DesktopSession()
+DesktopSession::DesktopSession(Tray tray)
     : mHome(mFolder.Path() / "home"), mConfigHome(mFolder.Path() / "home" / ".config") {
   fs::create_directories(mHome);
   const fs::path runtime = mFolder.Path() / "runtime";
@@ -56,6 +56,20 @@ DesktopSession::DesktopSession()
   mEnvironment.push_back("DISPLAY=" + mServer.display);
 
   mWindowManager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, mEnvironment);
+  // A window mapped while the window manager is still starting may never be shown.
+  const bool managing = WaitUntil([&] {
+    try {
+      return Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+             std::string::npos;
+    } catch (const std::exception&) {
+      return false;
+    }
+  });
+  if (!managing) throw std::runtime_error("the window manager did not start");
+  if (tray == Tray::Started) StartTray();
+}
+
+void DesktopSession::StartTray() {
   mTray = std::make_unique<Process>(
       std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                "request", "--height", "24", "--SetDockType", "true",

@@ -19,7 +19,10 @@ namespace Desktop {
 // desktop is touched; every process is ended with the session.
 class DesktopSession {
  public:
-  DesktopSession();
+  // Without a tray, the session has none until StartTray.
+  enum class Tray { Started, Later };
+  explicit DesktopSession(Tray tray = Tray::Started);
+  void StartTray();
   ~DesktopSession();
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;

@@ -253,5 +253,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, DesktopSignalTest, ::testing::Values(SIGTERM, 
                                                                      : "SIGHUP");
                          });
 
+// A desktop that shows no status icons yet: Plovix says so once, keeps running, and its icon
+// comes with the tray.
+TEST(DesktopWithoutTrayTest, SaysSoOnceAndShowsItsIconWhenATrayComes) {
+  DesktopSession session(DesktopSession::Tray::Later);
+  PlovixUnderTest plovix(session);
+  plovix.Launch();
+  const auto messages = [&] {
+    int count = 0;
+    for (const auto& window : session.ViewableWindows("Plovix")) {
+      count += window.name == "Plovix" && window.width > 200 && window.height > 80;
+    }
+    return count;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return messages() == 1; })) << [&] {
+    std::string seen;
+    for (const auto& window : session.AllWindows()) {
+      seen += window.name + "/" + window.className + " " + std::to_string(window.width) + "x" +
+              std::to_string(window.height) + "; ";
+    }
+    return seen;
+  }();
+  session.Keys({"Return"});
+  ASSERT_TRUE(WaitUntil([&] { return messages() == 0; }));
+  EXPECT_TRUE(plovix.Process_().Running());
+
+  session.StartTray();
+  EXPECT_NO_THROW(plovix.WaitForTrayIcon());
+  EXPECT_NO_THROW(plovix.OpenMenu());
+  session.Keys({"Escape"});
+  EXPECT_EQ(messages(), 0);
+  KeepScreenshotOnFailure(session);
+}
+
 }  // namespace
 }  // namespace Desktop

@@ -24,6 +24,15 @@ void PlovixUnderTest::StartWith(const std::filesystem::path& errors,
                                 const std::vector<std::string>& environment) {
   mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()}, environment,
                                        std::nullopt, errors);
+  WaitForTrayIcon();
+}
+
+void PlovixUnderTest::Launch() {
+  mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()},
+                                       mSession.Environment(), std::nullopt, mLog);
+}
+
+void PlovixUnderTest::WaitForTrayIcon() {
   // Generous: a start on a loaded machine may take many seconds; a good one ends the wait early.
   if (!WaitUntil([&] { return FindTrayIcon(); }, std::chrono::seconds(30))) {
     std::string seen;

@@ -21,6 +21,9 @@ class PlovixUnderTest {
   // The same with its standard error going elsewhere than the log (LogLines then reads nothing)
   // and an environment of the test's own.
   void StartWith(const std::filesystem::path& errors, const std::vector<std::string>& environment);
+  // Starts Plovix and returns at once; WaitForTrayIcon then waits for the icon.
+  void Launch();
+  void WaitForTrayIcon();
   Process& Process_() { return *mProcess; }
   const XWindow& TrayIcon() const { return mTrayIcon; }
 

@@ -1,11 +1,31 @@
 #include "platform/qt/qt_status_item.h"
 
 #include <QCursor>
+#include <QTimer>
 
 #include "platform/qt/qt_menu.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_picture.h"
 
 namespace Platform::Qt {
+namespace {
+
+constexpr const char* kNoStatusArea =
+    "Plovix is running, but this desktop shows no status icons, so its icon and menu cannot "
+    "appear.\n\nOn GNOME, install and enable the AppIndicator extension (the package "
+    "gnome-shell-extension-appindicator). On other desktops, add a system tray or status "
+    "notifier area to the panel.\n\nPlovix's icon appears as soon as there is one.";
+
+// Once per run: the icon shows by itself when a tray comes.
+void TellNoStatusArea() {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  // After the start has finished, so that the menu is ready when the tray comes.
+  QTimer::singleShot(0, [] { QtMessageBox().Show(kNoStatusArea); });
+}
+
+}  // namespace
 
 QtStatusItem::QtStatusItem() {
 #ifndef Q_OS_MACOS
@@ -23,7 +43,9 @@ QtStatusItem::QtStatusItem() {
 bool QtStatusItem::CreateMenu(float /*length*/) {
   mPlaced = true;
   if (!mTray.icon().isNull()) mTray.show();
-  return QSystemTrayIcon::isSystemTrayAvailable();
+  const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+  if (!available) TellNoStatusArea();
+  return available;
 }
 
 void QtStatusItem::SetToolTip(const std::string& text) {
