@@ -117,9 +117,19 @@ void Close(const RealSession& session, const std::string& id) {
                      g_variant_new("(u)", static_cast<guint32>(std::stoul(id))), nullptr);
 }
 
+// The top right of the screen, where a shell draws its notification popups on its own stage.
+std::string PopupArea(const RealSession& session) {
+  const fs::path shot = session.Home() / "popups.png";
+  session.ScreenshotOf(780, 0, 500, 120, shot);
+  return ::Desktop::Run({"identify", "-format", "%#", shot.string()}, session.ToolEnvironment());
+}
+
 TEST_P(RealDesktopTest, PresentationModeHoldsBackNotificationPopupsUntilItEnds) {
-  const auto popups = [&] {
-    return session->ViewableWindows(session->Desktop().popupClass).size();
+  const char* popupClass = session->Desktop().popupClass;
+  const std::string empty = popupClass == nullptr ? PopupArea(*session) : "";
+  const auto popups = [&]() -> std::size_t {
+    if (popupClass != nullptr) return session->ViewableWindows(popupClass).size();
+    return PopupArea(*session) != empty ? 1 : 0;
   };
   const std::string before = User(session->Desktop().doNotDisturb);
   std::string id = Notify(*session);
@@ -227,16 +237,25 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
   EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
   EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
 
-  // "Disable Notifications" sits at 20, 84 in the window, 200 x 20.
-  ::Desktop::Run({"xdotool", "mousemove", std::to_string(window->x + std::lround(30 * scale)),
-                  std::to_string(window->y + std::lround(94 * scale)), "click", "1"},
-                 session->ToolEnvironment());
+  // "Disable Notifications" sits at 20, 84 in the window, 200 x 20. A shell that animates a new
+  // window may take the first click while the window still moves: a click that changed nothing is
+  // given again, one that did is never repeated.
   const fs::path preferences = session->ConfigHome() / "Plovix" / "Plovix.pref";
-  EXPECT_TRUE(WaitUntil([&] {
+  const auto saved = [&] {
     return fs::exists(preferences) &&
            Support::ReadFile(preferences).find("\"DisableNotifications\":false") !=
                std::string::npos;
-  }));
+  };
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    window = SettingsWindow(*session);
+    ASSERT_TRUE(window.has_value());
+    ::Desktop::Run({"xdotool", "mousemove", std::to_string(window->x + std::lround(30 * scale)),
+                    std::to_string(window->y + std::lround(94 * scale)), "click", "1"},
+                   session->ToolEnvironment());
+    done = WaitUntil(saved, seconds(3));
+  }
+  EXPECT_TRUE(done) << "the check box did not save";
 
   // Minimised by the user, and Settings chosen again: the same window comes back.
   Support::X11TestWindows windows(session->Display());
@@ -250,7 +269,8 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
-                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate),
+                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
+                                           DesktopKind::Cinnamon),
                          [](const auto& info) { return std::string(Facts(info.param).name); });
 
 }  // namespace

@@ -82,7 +82,26 @@ const DesktopFacts& Facts(DesktopKind kind) {
       {"dconf", "read", "/org/mate/notification-daemon/do-not-disturb"},
       {"dconf", "read", "/org/mate/desktop/background/show-desktop-icons"},
       true};
-  return kind == DesktopKind::Xfce ? kXfce : kMate;
+  static const DesktopFacts kCinnamon{
+      "Cinnamon",
+      {"cinnamon-session", "--session", "cinnamon2d"},
+      nullptr,
+      "X-Cinnamon",
+      "Nemo-desktop",
+      "Desktop",
+      nullptr,
+      {"dconf", "read", "/org/cinnamon/desktop/notifications/display-notifications"},
+      {"dconf", "read", "/org/nemo/desktop/desktop-layout"},
+      true};
+  switch (kind) {
+    case DesktopKind::Xfce:
+      return kXfce;
+    case DesktopKind::Mate:
+      return kMate;
+    case DesktopKind::Cinnamon:
+      break;
+  }
+  return kCinnamon;
 }
 
 RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() / "session") {
@@ -94,8 +113,10 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
     fs::create_directories(mRoot / folder);
   }
   fs::permissions(mRoot / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-  fs::copy_file(fs::path("/usr/share/dbus-1/services") / Desktop().notificationsService,
-                mRoot / "data/dbus-1/services/org.freedesktop.Notifications.service");
+  if (Desktop().notificationsService != nullptr) {
+    fs::copy_file(fs::path("/usr/share/dbus-1/services") / Desktop().notificationsService,
+                  mRoot / "data/dbus-1/services/org.freedesktop.Notifications.service");
+  }
   Support::WriteFile(mRoot / "bus.conf", kBusConfiguration);
   GiveToNobody(mRoot);
 

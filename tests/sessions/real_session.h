@@ -12,17 +12,19 @@
 
 namespace Sessions {
 
-enum class DesktopKind { Xfce, Mate };
+enum class DesktopKind { Xfce, Mate, Cinnamon };
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
 struct DesktopFacts {
   const char* name;
   std::vector<std::string> session;  // the session manager's command
-  const char* notificationsService;  // its notification daemon's D-Bus service file
+  const char* notificationsService;  // or none where the shell itself is the daemon  // its
+                                     // notification daemon's D-Bus service file
   const char* currentDesktop;        // XDG_CURRENT_DESKTOP
   const char* desktopWindowClass;    // the class of the window that draws the desktop icons
   const char* desktopWindowName;
-  const char* popupClass;                 // the class of a notification popup window
+  const char* popupClass;  // or none where popups are drawn on the shell's stage                 //
+                           // the class of a notification popup window
   std::vector<std::string> doNotDisturb;  // reads the desktop's Do Not Disturb setting
   std::vector<std::string> desktopIcons;  // reads the desktop's setting for its icons
   // Whether the window that draws the icons goes away with them (else they are drawn inside it).
