@@ -17,7 +17,9 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET)
 
-run: build
+# Only what it runs: the executable (its icons are inside it), not the tests and benchmarks.
+run: configure
+	@cmake --build --preset $(PRESET) --target plovix
 	@./tools/run-plovix
 
 # Every test of the dev build, then the unit tests again under AddressSanitizer and
