@@ -209,6 +209,23 @@ TEST_P(AppModeSwitchTest, RunsTheEnabledActionsInOrderOnAndOff) {
 
 INSTANTIATE_TEST_SUITE_P(AllCombinations, AppModeSwitchTest, ::testing::Range(0, 8));
 
+// A failing action is not the application's to hide: it passes out of the choice, to the
+// platform's report, and the menu already shows the mode it switched to.
+TEST_F(AppTest, AnActionThatFailsPassesOutOfTheChoiceAndTheMenuShowsTheNewMode) {
+  app.Event_Open();
+  platform.scriptEngine.onRun = [](ScriptId) { throw std::runtime_error("osascript is gone"); };
+  EXPECT_THROW(Entry(1).Choose(), std::runtime_error);
+  EXPECT_TRUE(app.APPPresentationMode);
+  EXPECT_EQ(Entry(0).title, "Presentation Mode: On");
+  EXPECT_EQ(Entry(1).title, "Deactivate Presentation Mode");
+
+  // Once the engine works again, switching off does.
+  platform.scriptEngine.onRun = nullptr;
+  Choose(1);
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_EQ(Entry(0).title, "Presentation Mode: Off");
+}
+
 TEST_F(AppTest, EachActivationWithoutAWayToKeepTheScreenOnLogsItOnce) {
   platform.screenKeeper.available = false;
   app.Event_Open();

@@ -65,6 +65,10 @@ TEST_F(DesktopTest, SettingsOpensOneWindowWhoseBoxesSaveAtOnce) {
   const XWindow window = *plovix.SettingsWindow();
   EXPECT_EQ(window.width, 339);
   EXPECT_EQ(window.height, 403);
+  // The window manager cannot resize it: its smallest and largest size are its size.
+  const std::string hints = session.Tool({"xprop", "-id", window.id, "WM_NORMAL_HINTS"});
+  EXPECT_NE(hints.find("minimum size: 339 by 403"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("maximum size: 339 by 403"), std::string::npos) << hints;
   EXPECT_TRUE(plovix.WaitForLogLines({"You chose menu item number 5", "5"}));
 
   // Settings again shows the same window.
