@@ -4,7 +4,7 @@
 BUILD_DIR := build
 PRESET    := dev
 
-.PHONY: all deps configure build run test test-fast test-desktops screenshots install bench clean
+.PHONY: all deps configure build run test test-fast test-desktops package screenshots install bench clean
 
 all: build
 
@@ -37,6 +37,12 @@ test-fast: build
 # Only Plovix in the real desktop sessions (Xfce, MATE).
 test-desktops: build
 	@ctest --preset $(PRESET) -L sessions
+
+# The Debian package from the release build: build-release/plovix_<version>_<arch>.deb.
+package: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	@cd build-release && cpack -G DEB
 
 screenshots: build
 	@build/tests/plovix_screenshots docs

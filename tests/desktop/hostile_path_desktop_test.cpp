@@ -1,9 +1,9 @@
 // Plovix run from a folder whose name holds a blank, quotes, a backslash, "$(...)" and a line
 // feed: launch at login still adds and removes the right entry.
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
+#include "desktop/desktop_entry_program.h"
 #include "desktop/desktop_session.h"
 #include "desktop/failure_screenshot.h"
 #include "desktop/plovix_under_test.h"
@@ -13,24 +13,6 @@ namespace Desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program a desktop starts for the entry, read as GLib does when it launches one: the Exec
-// string of the key file, split by the shell's quoting rules.
-std::string ProgramGLibRuns(const fs::path& entry) {
-  GKeyFile* file = g_key_file_new();
-  std::string program = "(not an entry)";
-  if (g_key_file_load_from_file(file, entry.c_str(), G_KEY_FILE_NONE, nullptr)) {
-    gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
-    gchar** argv = nullptr;
-    if (exec != nullptr && g_shell_parse_argv(exec, nullptr, &argv, nullptr)) {
-      program = argv[0];
-      g_strfreev(argv);
-    }
-    g_free(exec);
-  }
-  g_key_file_free(file);
-  return program;
-}
 
 TEST(HostilePathDesktopTest, LaunchAtLoginAddsAndRemovesTheEntryOfAStrangelyNamedFolder) {
   Support::TemporaryFolder temporary;
