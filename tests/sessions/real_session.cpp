@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 #include "desktop/desktop_session.h"
@@ -134,26 +135,48 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
       std::string("XDG_CURRENT_DESKTOP=") + Desktop().currentDesktop, "XDG_SESSION_TYPE=x11",
       "LANG=C.UTF-8", "NO_AT_BRIDGE=1"};
 
+  // A desktop that sometimes does not finish its own start on a loaded machine gets one more
+  // start from nothing, as a new login would: Plovix is not started before the session is ready.
+  for (int attempt = 1;; ++attempt) {
+    if (StartOnce()) return;
+    const std::string missing = Missing();
+    const std::string log = SessionLog();
+    EndEveryProcess();
+    if (attempt == 2) {
+      throw std::runtime_error(std::string(Desktop().name) + " did not become ready twice (" +
+                               missing + "):\n" + log);
+    }
+    std::cerr << Desktop().name << " did not become ready (" << missing << "); started again\n";
+  }
+}
+
+bool RealSession::StartOnce() {
+  std::vector<std::string> environment = mEnvironment;
   mServer = ::Desktop::StartXServer({mMarker, mEnvironment[1]}, "1280x800x24");
-  mEnvironment.push_back("DISPLAY=" + mServer.display);
+  environment.push_back("DISPLAY=" + mServer.display);
   mToolEnvironment = {mEnvironment[1], "DISPLAY=" + mServer.display};
   ::Desktop::Run({"xhost", "+si:localuser:nobody"}, mToolEnvironment);
 
+  const fs::path socket = mRoot / "runtime" / "bus";
+  fs::remove(socket);
   mBusDaemon = std::make_unique<::Desktop::Process>(
       AsNobody({"dbus-daemon", "--nofork", "--nopidfile",
-                "--config-file=" + (mRoot / "bus.conf").string(), "--address=" + bus}),
-      mEnvironment);
-  if (!::Desktop::WaitUntil([&] { return fs::exists(mRoot / "runtime" / "bus"); })) {
+                "--config-file=" + (mRoot / "bus.conf").string(),
+                "--address=unix:path=" + socket.string()}),
+      environment);
+  if (!::Desktop::WaitUntil([&] { return fs::exists(socket); })) {
     throw std::runtime_error("no session bus");
   }
-  mBus = std::make_unique<SessionBusClient>(bus);
-  mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), mEnvironment,
+  mBus = std::make_unique<SessionBusClient>("unix:path=" + socket.string());
+  mSessionEnvironment = environment;
+  mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), environment,
                                                   mRoot / "session.log", mRoot / "session.log");
-  if (!::Desktop::WaitUntil([&] { return Ready(); }, std::chrono::seconds(90))) {
-    const std::string log = SessionLog();
-    EndEveryProcess();
-    throw std::runtime_error(std::string(Desktop().name) + " did not become ready:\n" + log);
-  }
+  return ::Desktop::WaitUntil([&] { return Ready(); }, std::chrono::seconds(45));
+}
+
+std::string RealSession::Missing() const {
+  if (!mBus->HasOwner("org.kde.StatusNotifierWatcher")) return "no StatusNotifierWatcher";
+  return std::string("no \"") + Desktop().desktopWindowName + "\" window";
 }
 
 RealSession::~RealSession() {
@@ -193,12 +216,13 @@ fs::path RealSession::ConfigHome() const {
 }
 
 std::string RealSession::RunAsUser(const std::vector<std::string>& argv) const {
-  return ::Desktop::Run(AsNobody(argv), mEnvironment);
+  return ::Desktop::Run(AsNobody(argv), mSessionEnvironment);
 }
 
 std::unique_ptr<::Desktop::Process> RealSession::StartAsUser(const std::vector<std::string>& argv,
                                                              const fs::path& errors) const {
-  return std::make_unique<::Desktop::Process>(AsNobody(argv), mEnvironment, std::nullopt, errors);
+  return std::make_unique<::Desktop::Process>(AsNobody(argv), mSessionEnvironment, std::nullopt,
+                                              errors);
 }
 
 fs::path RealSession::Provide(const fs::path& executable) const {

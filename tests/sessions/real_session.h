@@ -47,7 +47,7 @@ class RealSession {
 
   const DesktopFacts& Desktop() const { return Facts(mKind); }
   // The session user's environment.
-  const std::vector<std::string>& Environment() const { return mEnvironment; }
+  const std::vector<std::string>& Environment() const { return mSessionEnvironment; }
   // For tools that the test runs itself on the display (xwininfo, xdotool, import).
   const std::vector<std::string>& ToolEnvironment() const { return mToolEnvironment; }
   const std::string& Display() const { return mServer.display; }
@@ -69,14 +69,18 @@ class RealSession {
   std::string SessionLog() const;
 
  private:
+  // Starts the X server, the bus and the session; whether it became ready.
+  bool StartOnce();
   bool Ready() const;
+  std::string Missing() const;
   void EndEveryProcess();
 
   DesktopKind mKind;
   Support::TemporaryFolder mFolder;
   std::filesystem::path mRoot;
   std::string mMarker;
-  std::vector<std::string> mEnvironment;
+  std::vector<std::string> mEnvironment;  // without the display
+  std::vector<std::string> mSessionEnvironment;
   std::vector<std::string> mToolEnvironment;
   ::Desktop::XServer mServer;
   std::unique_ptr<::Desktop::Process> mBusDaemon;
