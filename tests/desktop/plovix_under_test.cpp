@@ -22,14 +22,18 @@ void PlovixUnderTest::Start() {
 
 void PlovixUnderTest::StartWith(const std::filesystem::path& errors,
                                 const std::vector<std::string>& environment) {
-  mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()}, environment,
-                                       std::nullopt, errors);
+  Spawn(errors, environment);
   WaitForTrayIcon();
 }
 
 void PlovixUnderTest::Launch() {
-  mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()},
-                                       mSession.Environment(), std::nullopt, mLog);
+  Spawn(mLog, mSession.Environment());
+}
+
+void PlovixUnderTest::Spawn(const std::filesystem::path& errors,
+                            const std::vector<std::string>& environment) {
+  mProcess = std::make_unique<Process>(std::vector<std::string>{mExecutable.string()}, environment,
+                                       std::nullopt, errors);
 }
 
 void PlovixUnderTest::WaitForTrayIcon() {

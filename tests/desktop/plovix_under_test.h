@@ -40,6 +40,7 @@ class PlovixUnderTest {
   std::optional<XWindow> SettingsWindow() const;
 
  private:
+  void Spawn(const std::filesystem::path& errors, const std::vector<std::string>& environment);
   bool FindTrayIcon();
 
   const DesktopSession& mSession;

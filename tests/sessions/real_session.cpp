@@ -123,10 +123,10 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
 
   mMarker = "PLOVIX_SESSION=" + mRoot.string();
   const char* path = std::getenv("PATH");
+  mPath = std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin");
   const std::string bus = "unix:path=" + (mRoot / "runtime" / "bus").string();
   mEnvironment = {
-      mMarker, std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
-      "HOME=" + (mRoot / "home").string(), "USER=nobody", "LOGNAME=nobody",
+      mMarker, mPath, "HOME=" + (mRoot / "home").string(), "USER=nobody", "LOGNAME=nobody",
       "XDG_CONFIG_HOME=" + (mRoot / "config").string(),
       "XDG_DATA_HOME=" + (mRoot / "data").string(), "XDG_CACHE_HOME=" + (mRoot / "cache").string(),
       "XDG_RUNTIME_DIR=" + (mRoot / "runtime").string(), "DBUS_SESSION_BUS_ADDRESS=" + bus,
@@ -152,9 +152,9 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
 
 bool RealSession::StartOnce() {
   std::vector<std::string> environment = mEnvironment;
-  mServer = ::Desktop::StartXServer({mMarker, mEnvironment[1]}, "1280x800x24");
+  mServer = ::Desktop::StartXServer({mMarker, mPath}, "1280x800x24");
   environment.push_back("DISPLAY=" + mServer.display);
-  mToolEnvironment = {mEnvironment[1], "DISPLAY=" + mServer.display};
+  mToolEnvironment = {mPath, "DISPLAY=" + mServer.display};
   ::Desktop::Run({"xhost", "+si:localuser:nobody"}, mToolEnvironment);
 
   const fs::path socket = mRoot / "runtime" / "bus";

@@ -79,6 +79,7 @@ class RealSession {
   Support::TemporaryFolder mFolder;
   std::filesystem::path mRoot;
   std::string mMarker;
+  std::string mPath;                      // "PATH=..." for every process
   std::vector<std::string> mEnvironment;  // without the display
   std::vector<std::string> mSessionEnvironment;
   std::vector<std::string> mToolEnvironment;

@@ -26,8 +26,7 @@ StubCaffeinate::StubCaffeinate(const fs::path& folder, fs::path runs) : mRuns(st
             "while [ -d \"/proc/$pid\" ] && ! grep -q '^State:.*Z' \"/proc/$pid/status\"; do\n"
             "  sleep 0.05\n"
             "done\n");
-  fs::permissions(written, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
-                               fs::perms::group_exec | fs::perms::others_exec);
+  MakeRunnable(written);
   fs::rename(written, program);
 }
 

@@ -22,8 +22,7 @@ StubOsascript::StubOsascript(const fs::path& folder)
                 "[ -n \"${PLOVIX_STUB_STDERR:-}\" ] && printf '%s\\n' \"$PLOVIX_STUB_STDERR\" >&2\n"
                 ": > \"$runs/$n.finished\"\n"
                 "exit \"${PLOVIX_STUB_EXIT:-0}\"\n");
-  fs::permissions(mProgram, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
-                                fs::perms::group_exec | fs::perms::others_exec);
+  MakeRunnable(mProgram);
 }
 
 int StubOsascript::RunCount() const {

@@ -42,4 +42,10 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
+void MakeRunnable(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                            fs::perms::group_exec | fs::perms::others_exec);
+}
+
 }  // namespace Support

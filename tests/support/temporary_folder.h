@@ -24,5 +24,7 @@ class TemporaryFolder {
 // Whole-file helpers for setting up and checking files in tests.
 void WriteFile(const std::filesystem::path& path, std::string_view content);
 std::string ReadFile(const std::filesystem::path& path);
+// Lets everybody read and run the file, as a program a test writes.
+void MakeRunnable(const std::filesystem::path& path);
 
 }  // namespace Support

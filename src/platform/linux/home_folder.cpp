@@ -23,4 +23,12 @@ std::filesystem::path HomeFolder() {
   throw IOError("Cannot find the home folder: HOME is not set and the user has no entry");
 }
 
+std::filesystem::path XdgBaseFolder(const char* variable, const std::filesystem::path& underHome) {
+  if (const char* folder = std::getenv(variable); folder != nullptr) {
+    const std::filesystem::path path(folder);
+    if (path.is_absolute()) return path;
+  }
+  return HomeFolder() / underHome;
+}
+
 }  // namespace Platform::Linux

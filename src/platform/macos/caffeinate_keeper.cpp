@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/macos/spawn_attributes.h"
+
 extern char** environ;
 
 namespace Platform::MacOS {
@@ -35,19 +37,11 @@ bool CaffeinateKeeper::KeepOn() {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  // The application ignores SIGPIPE; caffeinate starts with the default, as from a shell.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const SpawnAttributes attributes;
   pid_t pid = -1;
   const int error =
-      posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, pointers.data(), environ);
+      posix_spawn(&pid, argv[0].c_str(), &actions, attributes.Get(), pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   if (error != 0) return false;
   mPid = pid;
   return true;

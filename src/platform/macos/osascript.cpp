@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/io_error.h"
+#include "platform/macos/spawn_attributes.h"
 
 extern char** environ;
 
@@ -77,20 +78,11 @@ std::string RunOsascript(const std::filesystem::path& osascript, std::string_vie
   for (auto& argument : argv) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
 
-  // The application ignores SIGPIPE; osascript starts with the default, as from a shell.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
+  const SpawnAttributes attributes;
   pid_t pid = -1;
   const int error =
-      posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, pointers.data(), environ);
+      posix_spawn(&pid, argv[0].c_str(), &actions, attributes.Get(), pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   ::close(input[0]);
   ::close(output[1]);
   if (error != 0) {

@@ -27,23 +27,12 @@ bool NotificationInhibition::ServerCanInhibit() const {
 }
 
 void NotificationInhibition::Apply() {
-  if (mCookie || !ServerCanInhibit()) return;
-  GVariantBuilder hints;
-  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-  const GVariantPtr reply = mBus.Call(
-      kNotifications, kPath, kNotifications, "Inhibit",
-      g_variant_new("(ssa{sv})", "plovix", "Presentation mode", &hints), G_VARIANT_TYPE("(u)"));
-  if (!reply) return;
-  std::uint32_t cookie = 0;
-  g_variant_get(reply.get(), "(u)", &cookie);
-  mCookie = cookie;
+  // Asked only of a server that lists the capability: older ones do not know the method.
+  if (!mInhibition.Held() && ServerCanInhibit()) mInhibition.Hold();
 }
 
 void NotificationInhibition::Restore() {
-  if (!mCookie) return;
-  mBus.Call(kNotifications, kPath, kNotifications, "UnInhibit", g_variant_new("(u)", *mCookie),
-            nullptr);
-  mCookie.reset();
+  mInhibition.Release();
 }
 
 }  // namespace Platform::Linux

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
+#include "platform/linux/cookie_inhibition.h"
 #include "platform/linux/presentation/desktop_change.h"
 #include "platform/linux/session_bus.h"
 
@@ -12,7 +10,8 @@ namespace Platform::Linux {
 // released on Restore. The server ends it by itself when Plovix exits.
 class NotificationInhibition : public DesktopChange {
  public:
-  explicit NotificationInhibition(const SessionBus& bus) : mBus(bus) {}
+  explicit NotificationInhibition(const SessionBus& bus)
+      : mBus(bus), mInhibition(CookieInhibition::Notifications(bus)) {}
   void Apply() override;
   void Restore() override;
 
@@ -20,7 +19,7 @@ class NotificationInhibition : public DesktopChange {
   bool ServerCanInhibit() const;
 
   const SessionBus& mBus;
-  std::optional<std::uint32_t> mCookie;
+  CookieInhibition mInhibition;
 };
 
 }  // namespace Platform::Linux

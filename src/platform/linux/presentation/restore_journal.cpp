@@ -1,7 +1,5 @@
 #include "platform/linux/presentation/restore_journal.h"
 
-#include <cstdlib>
-
 #include "platform/linux/home_folder.h"
 
 namespace Platform::Linux {
@@ -16,17 +14,12 @@ RestoreJournal::RestoreJournal(Files& files, std::filesystem::path file, DebugLo
     : mFiles(files), mFile(std::move(file)), mLog(log) {}
 
 std::filesystem::path RestoreJournal::DefaultFile() {
-  std::filesystem::path state;
-  if (const char* folder = std::getenv("XDG_STATE_HOME"); folder != nullptr) state = folder;
-  // The base directory rules ignore a relative path.
-  if (!state.is_absolute()) {
-    try {
-      state = HomeFolder() / ".local" / "state";
-    } catch (const IOError&) {
-      return {};  // no home: nothing can be kept, and every write says so in the log
-    }
+  try {
+    return XdgBaseFolder("XDG_STATE_HOME", std::filesystem::path(".local") / "state") / "Plovix" /
+           "journal";
+  } catch (const IOError&) {
+    return {};  // no home: nothing can be kept, and every write says so in the log
   }
-  return state / "Plovix" / "journal";
 }
 
 void RestoreJournal::Load() {

@@ -22,7 +22,6 @@ class RestoreJournal {
   // ("journal.bad") and logged; the start goes on without it.
   void Load();
 
-  bool Empty() const { return mEntries.empty(); }
   std::size_t Size() const { return mEntries.size(); }
   // The entry of a change, or null.
   const nlohmann::json* Find(const std::string& id) const;

@@ -1,6 +1,6 @@
 #include "platform/linux/screen/linux_screen_keeper.h"
 
-#include "platform/linux/screen/cookie_inhibition.h"
+#include "platform/linux/cookie_inhibition.h"
 #include "platform/linux/screen/logind_inhibition.h"
 #include "platform/linux/screen/x11_screen_saver_suspension.h"
 #include "platform/linux/session_bus.h"

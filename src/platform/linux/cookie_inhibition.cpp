@@ -1,4 +1,4 @@
-#include "platform/linux/screen/cookie_inhibition.h"
+#include "platform/linux/cookie_inhibition.h"
 
 namespace Platform::Linux {
 namespace {
@@ -12,6 +12,15 @@ constexpr std::uint32_t kSuspendAndIdle = 4 | 8;
 CookieInhibition::CookieInhibition(const SessionBus& bus, Service service,
                                    GVariant* (*parameters)())
     : mBus(bus), mService(service), mParameters(parameters) {}
+
+CookieInhibition CookieInhibition::Notifications(const SessionBus& bus) {
+  return {
+      bus, {"org.freedesktop.Notifications", "/org/freedesktop/Notifications", "UnInhibit"}, [] {
+        GVariantBuilder hints;
+        g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+        return g_variant_new("(ssa{sv})", "plovix", kReason, &hints);
+      }};
+}
 
 CookieInhibition CookieInhibition::ScreenSaver(const SessionBus& bus) {
   return {bus, {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "UnInhibit"}, [] {

@@ -7,9 +7,9 @@
 
 namespace Platform::Linux {
 
-// An inhibition that a session service holds for Plovix under a cookie: the freedesktop
-// ScreenSaver service (KDE, Xfce, MATE, Cinnamon and others) or GNOME's session manager. The
-// service drops it by itself when Plovix's bus connection ends.
+// An inhibition that a session service holds for Plovix under a cookie: the notification server
+// (KDE Plasma), the freedesktop ScreenSaver service (KDE, Xfce, MATE, Cinnamon and others) or
+// GNOME's session manager. The service drops it by itself when Plovix's bus connection ends.
 class CookieInhibition {
  public:
   struct Service {
@@ -18,6 +18,8 @@ class CookieInhibition {
     const char* release;  // the method that ends an inhibition: its spelling differs
   };
 
+  // The notification server: popups held back.
+  static CookieInhibition Notifications(const SessionBus& bus);
   // The freedesktop ScreenSaver service: idle blanking and locking.
   static CookieInhibition ScreenSaver(const SessionBus& bus);
   // GNOME's session manager: idle (blanking, locking) and suspend.
@@ -26,6 +28,7 @@ class CookieInhibition {
   // Whether the inhibition is held now (asked for only where the service runs).
   bool Hold();
   void Release();
+  bool Held() const { return mCookie.has_value(); }
 
  private:
   CookieInhibition(const SessionBus& bus, Service service, GVariant* (*parameters)());
