@@ -125,10 +125,14 @@ std::string PopupArea(const RealSession& session) {
 }
 
 TEST_P(RealDesktopTest, PresentationModeHoldsBackNotificationPopupsUntilItEnds) {
-  const char* popupClass = session->Desktop().popupClass;
-  const std::string empty = popupClass == nullptr ? PopupArea(*session) : "";
+  const DesktopFacts& desktop = session->Desktop();
+  const char* popupClass = desktop.popupClass;
+  const bool drawnOnStage = popupClass == nullptr && !desktop.wayland;
+  const std::string empty = drawnOnStage ? PopupArea(*session) : "";
   const auto popups = [&]() -> std::size_t {
     if (popupClass != nullptr) return session->ViewableWindows(popupClass).size();
+    // GNOME Shell shows one banner at a time, which its message tray holds.
+    if (desktop.wayland) return session->Eval("Main.messageTray._banner !== null") == "true";
     return PopupArea(*session) != empty ? 1 : 0;
   };
   const std::string before = User(session->Desktop().doNotDisturb);
@@ -176,12 +180,7 @@ TEST_P(RealDesktopTest, PresentationModeHidesTheDesktopIconsAndBringsThemBack) {
   const DesktopFacts& desktop = session->Desktop();
   const std::string setting = User(desktop.desktopIcons);
   if (desktop.iconsWindowGoes) {
-    const auto drawn = [&] {
-      for (const auto& window : session->ViewableWindows(desktop.desktopWindowClass)) {
-        if (window.name == desktop.desktopWindowName) return true;
-      }
-      return false;
-    };
+    const auto drawn = [&] { return session->DesktopDrawn(); };
     ASSERT_TRUE(WaitUntil(drawn));
     Switch(true);
     EXPECT_TRUE(WaitUntil([&] { return !drawn(); })) << "the icons stay";
@@ -257,11 +256,15 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
   }
   EXPECT_TRUE(done) << "the check box did not save";
 
-  // Minimised by the user, and Settings chosen again: the same window comes back.
+  // Minimised by the user, and Settings chosen again: the same window comes back. A window
+  // manager that offers no minimising for a window with only a close button (GNOME's) keeps it
+  // on the screen, and choosing Settings again must still give the same window.
   Support::X11TestWindows windows(session->Display());
   const auto id = static_cast<xcb_window_t>(std::stoul(window->id, nullptr, 16));
-  windows.Minimise(id);
-  ASSERT_TRUE(WaitUntil([&] { return windows.State(id) == 3; }));
+  if (actions.find("_NET_WM_ACTION_MINIMIZE") != std::string::npos) {
+    windows.Minimise(id);
+    ASSERT_TRUE(WaitUntil([&] { return windows.State(id) == 3; }));
+  }
   menu->Choose("Settings ...");
   EXPECT_TRUE(WaitUntil([&] { return windows.State(id) == 1; })) << "the window stays minimised";
   ASSERT_TRUE(SettingsWindow(*session).has_value());
@@ -270,7 +273,7 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
-                                           DesktopKind::Cinnamon),
+                                           DesktopKind::Cinnamon, DesktopKind::Gnome),
                          [](const auto& info) { return std::string(Facts(info.param).name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "desktop/desktop_session.h"
+#include "sessions/gnome_shell.h"
 
 namespace Sessions {
 namespace {
@@ -66,6 +67,7 @@ const DesktopFacts& Facts(DesktopKind kind) {
       {"xfce4-session"},
       "org.xfce.xfce4-notifyd.Notifications.service",
       "XFCE",
+      false,
       "Xfdesktop",
       "xfdesktop",
       "Xfce4-notifyd",
@@ -77,6 +79,7 @@ const DesktopFacts& Facts(DesktopKind kind) {
       {"mate-session"},
       "org.freedesktop.mate.Notifications.service",
       "MATE",
+      false,
       "Caja",
       "Desktop",
       "Mate-notification-daemon",
@@ -88,11 +91,25 @@ const DesktopFacts& Facts(DesktopKind kind) {
       {"cinnamon-session", "--session", "cinnamon2d"},
       nullptr,
       "X-Cinnamon",
+      false,
       "Nemo-desktop",
       "Desktop",
       nullptr,
       {"dconf", "read", "/org/cinnamon/desktop/notifications/display-notifications"},
       {"dconf", "read", "/org/nemo/desktop/desktop-layout"},
+      true};
+  static const DesktopFacts kGnome{
+      "GNOME",
+      {"gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
+       "--wayland-display=wayland-plovix"},
+      nullptr,
+      "GNOME",
+      true,
+      nullptr,
+      nullptr,
+      nullptr,
+      {"gsettings", "get", "org.gnome.desktop.notifications", "show-banners"},
+      {"gsettings", "get", "org.gnome.shell", "disabled-extensions"},
       true};
   switch (kind) {
     case DesktopKind::Xfce:
@@ -100,9 +117,11 @@ const DesktopFacts& Facts(DesktopKind kind) {
     case DesktopKind::Mate:
       return kMate;
     case DesktopKind::Cinnamon:
+      return kCinnamon;
+    case DesktopKind::Gnome:
       break;
   }
-  return kCinnamon;
+  return kGnome;
 }
 
 RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() / "session") {
@@ -119,6 +138,7 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
                   mRoot / "data/dbus-1/services/org.freedesktop.Notifications.service");
   }
   Support::WriteFile(mRoot / "bus.conf", kBusConfiguration);
+  if (Desktop().wayland) GnomeShell::InstallProbe(mRoot / "data");
   GiveToNobody(mRoot);
 
   mMarker = "PLOVIX_SESSION=" + mRoot.string();
@@ -130,10 +150,11 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
       "XDG_CONFIG_HOME=" + (mRoot / "config").string(),
       "XDG_DATA_HOME=" + (mRoot / "data").string(), "XDG_CACHE_HOME=" + (mRoot / "cache").string(),
       "XDG_RUNTIME_DIR=" + (mRoot / "runtime").string(), "DBUS_SESSION_BUS_ADDRESS=" + bus,
-      // No system bus: nothing reaches the machine's own.
-      "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (mRoot / "runtime" / "no-system-bus").string(),
-      std::string("XDG_CURRENT_DESKTOP=") + Desktop().currentDesktop, "XDG_SESSION_TYPE=x11",
-      "LANG=C.UTF-8", "NO_AT_BRIDGE=1"};
+      // Never the machine's own system bus: a Wayland shell gets a stand-in, the others none.
+      "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (mRoot / "runtime" / "system-bus").string(),
+      std::string("XDG_CURRENT_DESKTOP=") + Desktop().currentDesktop,
+      Desktop().wayland ? "XDG_SESSION_TYPE=wayland" : "XDG_SESSION_TYPE=x11", "LANG=C.UTF-8",
+      "NO_AT_BRIDGE=1"};
 
   // A desktop that sometimes does not finish its own start on a loaded machine gets one more
   // start from nothing, as a new login would: Plovix is not started before the session is ready.
@@ -150,32 +171,68 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
   }
 }
 
-bool RealSession::StartOnce() {
-  std::vector<std::string> environment = mEnvironment;
-  mServer = ::Desktop::StartXServer({mMarker, mPath}, "1280x800x24");
-  environment.push_back("DISPLAY=" + mServer.display);
-  mToolEnvironment = {mPath, "DISPLAY=" + mServer.display};
-  ::Desktop::Run({"xhost", "+si:localuser:nobody"}, mToolEnvironment);
-
-  const fs::path socket = mRoot / "runtime" / "bus";
+std::unique_ptr<::Desktop::Process> RealSession::StartBus(
+    const fs::path& socket, const std::vector<std::string>& environment) {
   fs::remove(socket);
-  mBusDaemon = std::make_unique<::Desktop::Process>(
+  auto daemon = std::make_unique<::Desktop::Process>(
       AsNobody({"dbus-daemon", "--nofork", "--nopidfile",
                 "--config-file=" + (mRoot / "bus.conf").string(),
                 "--address=unix:path=" + socket.string()}),
       environment);
   if (!::Desktop::WaitUntil([&] { return fs::exists(socket); })) {
-    throw std::runtime_error("no session bus");
+    throw std::runtime_error("no bus at " + socket.string());
   }
+  return daemon;
+}
+
+bool RealSession::StartOnce() {
+  std::vector<std::string> environment = mEnvironment;
+  if (!Desktop().wayland) {
+    mServer = ::Desktop::StartXServer({mMarker, mPath}, "1280x800x24");
+    environment.push_back("DISPLAY=" + mServer.display);
+    mToolEnvironment = {mPath, "DISPLAY=" + mServer.display};
+    ::Desktop::Run({"xhost", "+si:localuser:nobody"}, mToolEnvironment);
+  }
+  const fs::path socket = mRoot / "runtime" / "bus";
+  mBusDaemon = StartBus(socket, environment);
   mBus = std::make_unique<SessionBusClient>("unix:path=" + socket.string());
   mSessionEnvironment = environment;
+  if (Desktop().wayland) return StartShell();
   mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), environment,
                                                   mRoot / "session.log", mRoot / "session.log");
   return ::Desktop::WaitUntil([&] { return Ready(); }, std::chrono::seconds(45));
 }
 
+bool RealSession::StartShell() {
+  mSystemBusDaemon = StartBus(mRoot / "runtime" / "system-bus", mSessionEnvironment);
+  for (const auto& setting : GnomeShell::Settings()) RunAsUser(setting);
+  mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), mSessionEnvironment,
+                                                  mRoot / "session.log", mRoot / "session.log");
+  if (!::Desktop::WaitUntil([&] { return Ready(); }, std::chrono::seconds(45))) return false;
+  // X11 clients, Plovix's Qt among them, go to the shell's Xwayland; the test's own X11
+  // connections (as root) are let in by the session's user.
+  const auto displays = GnomeShell::XwaylandDisplays(SessionLog());
+  const fs::path runtime = mRoot / "runtime";
+  std::string authority;
+  for (const auto& entry : fs::directory_iterator(runtime)) {
+    if (entry.path().filename().string().starts_with(".mutter-Xwaylandauth.")) {
+      authority = entry.path().string();
+    }
+  }
+  if (displays.empty() || authority.empty()) return false;
+  mServer.display = displays.front();
+  mSessionEnvironment.push_back("DISPLAY=" + mServer.display);
+  mSessionEnvironment.push_back("XAUTHORITY=" + authority);
+  RunAsUser({"xhost", "+si:localuser:root"});
+  mToolEnvironment = {mPath, "DISPLAY=" + mServer.display};
+  // Start-up banners ("unsafe mode") would stay on the screen while no input comes.
+  Eval("Main.messageTray.getSources().forEach(source => source.destroy()); true");
+  return true;
+}
+
 std::string RealSession::Missing() const {
   if (!mBus->HasOwner("org.kde.StatusNotifierWatcher")) return "no StatusNotifierWatcher";
+  if (Desktop().wayland) return "the shell has not started with its desktop icons";
   return std::string("no \"") + Desktop().desktopWindowName + "\" window";
 }
 
@@ -185,6 +242,15 @@ RealSession::~RealSession() {
 
 bool RealSession::Ready() const {
   if (!mBus->HasOwner("org.kde.StatusNotifierWatcher")) return false;
+  if (Desktop().wayland) {
+    try {
+      if (Eval("!Main.layoutManager._startingUp && !Main.overview.visible") != "true") return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  if (Desktop().wayland) return DesktopDrawn();
+  // Some desktops draw their icons in a window that xwininfo never calls viewable (xfdesktop's).
   for (const auto& window : ::Desktop::AllWindows(mToolEnvironment)) {
     if (window.className == Desktop().desktopWindowClass &&
         window.name == Desktop().desktopWindowName) {
@@ -192,6 +258,24 @@ bool RealSession::Ready() const {
     }
   }
   return false;
+}
+
+bool RealSession::DesktopDrawn() const {
+  if (Desktop().wayland) {
+    // The desktop icons extension draws them in a window of its own, titled "@!x,y;…".
+    return Eval(
+               "global.display.list_all_windows().some(w => (w.get_title() || '')"
+               ".startsWith('@!'))") == "true";
+  }
+  for (const auto& window : ViewableWindows(Desktop().desktopWindowClass)) {
+    if (window.name == Desktop().desktopWindowName) return true;
+  }
+  return false;
+}
+
+std::string RealSession::Eval(const std::string& script) const {
+  if (!Desktop().wayland) throw std::logic_error("only GNOME Shell runs scripts");
+  return GnomeShell::Eval(*mBus, script);
 }
 
 void RealSession::EndEveryProcess() {
@@ -204,7 +288,13 @@ void RealSession::EndEveryProcess() {
   mSession.reset();
   mBus.reset();
   mBusDaemon.reset();
+  mSystemBusDaemon.reset();
   mServer.process.reset();
+  if (Desktop().wayland) {
+    for (const auto& display : GnomeShell::XwaylandDisplays(SessionLog())) {
+      GnomeShell::RemoveStaleDisplay(display);
+    }
+  }
 }
 
 fs::path RealSession::Home() const {
@@ -238,6 +328,13 @@ std::vector<::Desktop::XWindow> RealSession::ViewableWindows(const std::string& 
 
 void RealSession::Screenshot(const fs::path& file) const {
   fs::create_directories(file.parent_path());
+  if (Desktop().wayland) {
+    // Only the shell sees its whole screen; it writes the picture as the session's user.
+    const fs::path shot = mRoot / "runtime" / "screenshot.png";
+    GnomeShell::Screenshot(*mBus, shot);
+    if (fs::exists(shot)) fs::copy_file(shot, file, fs::copy_options::overwrite_existing);
+    return;
+  }
   ::Desktop::Run({"import", "-window", "root", file.string()}, mToolEnvironment);
 }
 

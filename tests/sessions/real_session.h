@@ -12,19 +12,22 @@
 
 namespace Sessions {
 
-enum class DesktopKind { Xfce, Mate, Cinnamon };
+enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome };
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
 struct DesktopFacts {
   const char* name;
-  std::vector<std::string> session;  // the session manager's command
-  const char* notificationsService;  // or none where the shell itself is the daemon  // its
-                                     // notification daemon's D-Bus service file
-  const char* currentDesktop;        // XDG_CURRENT_DESKTOP
-  const char* desktopWindowClass;    // the class of the window that draws the desktop icons
+  std::vector<std::string> session;  // the session manager's or shell's command
+  // The D-Bus service file of its notification daemon; none where the shell is the daemon.
+  const char* notificationsService;
+  const char* currentDesktop;  // XDG_CURRENT_DESKTOP
+  // A Wayland shell is its own display server; its X11 clients go to the Xwayland it starts.
+  bool wayland;
+  // The X11 window that draws the desktop icons (none on a Wayland shell).
+  const char* desktopWindowClass;
   const char* desktopWindowName;
-  const char* popupClass;  // or none where popups are drawn on the shell's stage                 //
-                           // the class of a notification popup window
+  // The class of a notification popup window; none where popups are drawn on the shell's stage.
+  const char* popupClass;
   std::vector<std::string> doNotDisturb;  // reads the desktop's Do Not Disturb setting
   std::vector<std::string> desktopIcons;  // reads the desktop's setting for its icons
   // Whether the window that draws the icons goes away with them (else they are drawn inside it).
@@ -35,9 +38,9 @@ const DesktopFacts& Facts(DesktopKind kind);
 
 // A private, headless session of a real desktop for one test, as the unprivileged user nobody
 // (as root some desktops do not draw their desktop): its own X server, session bus, HOME and XDG
-// folders. It is ready when the panel's StatusNotifierWatcher is on the bus and the desktop is
-// drawn. Every process it started carries a marker in its environment; exactly those are ended
-// with the session.
+// folders (and on a Wayland shell a stand-in system bus). It is ready when the panel's
+// StatusNotifierWatcher is on the bus and the desktop is drawn. Every process it started carries a
+// marker in its environment; exactly those are ended with the session.
 class RealSession {
  public:
   explicit RealSession(DesktopKind kind);
@@ -64,6 +67,10 @@ class RealSession {
   std::filesystem::path Provide(const std::filesystem::path& executable) const;
 
   std::vector<::Desktop::XWindow> ViewableWindows(const std::string& className) const;
+  // Whether the window that draws the desktop's icons is on the screen.
+  bool DesktopDrawn() const;
+  // GNOME Shell only: JavaScript run inside the shell, its result as JSON; throws when it fails.
+  std::string Eval(const std::string& script) const;
   void Screenshot(const std::filesystem::path& file) const;
   void ScreenshotOf(int x, int y, int width, int height, const std::filesystem::path& file) const;
   std::string SessionLog() const;
@@ -71,6 +78,10 @@ class RealSession {
  private:
   // Starts the X server, the bus and the session; whether it became ready.
   bool StartOnce();
+  // The Wayland shell's part of the start, once the session bus is there.
+  bool StartShell();
+  std::unique_ptr<::Desktop::Process> StartBus(const std::filesystem::path& socket,
+                                               const std::vector<std::string>& environment);
   bool Ready() const;
   std::string Missing() const;
   void EndEveryProcess();
@@ -85,6 +96,7 @@ class RealSession {
   std::vector<std::string> mToolEnvironment;
   ::Desktop::XServer mServer;
   std::unique_ptr<::Desktop::Process> mBusDaemon;
+  std::unique_ptr<::Desktop::Process> mSystemBusDaemon;
   std::unique_ptr<SessionBusClient> mBus;
   std::unique_ptr<::Desktop::Process> mSession;
 };

@@ -55,10 +55,12 @@ std::optional<StatusNotifierMenu> StatusNotifierMenu::Find(const SessionBusClien
   g_variant_iter_init(&iter, items.get());
   const gchar* registered = nullptr;
   while (g_variant_iter_next(&iter, "&s", &registered)) {
-    // "service/path", or a bare service at the usual path.
+    // "service/path" ("service@/path" on GNOME's AppIndicator extension), or a bare service at
+    // the usual path.
     const std::string text = registered;
     const auto slash = text.find('/');
-    const std::string service = text.substr(0, slash);
+    std::string service = text.substr(0, slash);
+    if (!service.empty() && service.back() == '@') service.pop_back();
     const std::string path =
         slash == std::string::npos ? "/StatusNotifierItem" : text.substr(slash);
     const GVariantPtr itemId = bus.Property(service, path, kItem, "Id");

@@ -1,0 +1,106 @@
+#include "sessions/gnome_shell.h"
+
+#include <signal.h>
+
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+
+#include "support/temporary_folder.h"
+
+namespace Sessions::GnomeShell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProbe = "plovix-probe@tests.plovix.app";
+
+constexpr const char* kProbeMetadata = R"({
+  "uuid": "plovix-probe@tests.plovix.app",
+  "name": "Plovix test probe",
+  "description": "Lets Plovix's tests ask the shell what it shows",
+  "shell-version": ["43"]
+}
+)";
+
+constexpr const char* kProbeScript = R"(const Main = imports.ui.main;
+
+let startupHandler = 0;
+
+function init() {}
+
+function showDesktop() {
+    Main.overview.hide();
+}
+
+function enable() {
+    global.context.unsafe_mode = true;
+    if (Main.layoutManager._startingUp)
+        startupHandler = Main.layoutManager.connect('startup-complete', showDesktop);
+    else
+        showDesktop();
+}
+
+function disable() {
+    if (startupHandler)
+        Main.layoutManager.disconnect(startupHandler);
+    startupHandler = 0;
+    global.context.unsafe_mode = false;
+}
+)";
+
+}  // namespace
+
+void InstallProbe(const fs::path& dataHome) {
+  const fs::path folder = dataHome / "gnome-shell" / "extensions" / kProbe;
+  fs::create_directories(folder);
+  Support::WriteFile(folder / "metadata.json", kProbeMetadata);
+  Support::WriteFile(folder / "extension.js", kProbeScript);
+}
+
+std::vector<std::vector<std::string>> Settings() {
+  return {
+      {"gsettings", "set", "org.gnome.shell", "enabled-extensions",
+       std::string("['ubuntu-appindicators@ubuntu.com', 'ding@rastersoft.com', '") + kProbe + "']"},
+      {"gsettings", "set", "org.gnome.shell", "welcome-dialog-last-shown-version", "'999'"},
+      {"gsettings", "set", "org.gnome.desktop.interface", "enable-hot-corners", "false"}};
+}
+
+std::string Eval(const SessionBusClient& bus, const std::string& script) {
+  const Platform::Linux::GVariantPtr reply =
+      bus.Call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
+               g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(bs)"));
+  if (!reply) throw std::runtime_error("the shell does not answer");
+  gboolean ok = FALSE;
+  const gchar* result = nullptr;
+  g_variant_get(reply.get(), "(b&s)", &ok, &result);
+  if (!ok) throw std::runtime_error(std::string("the shell's script failed: ") + result);
+  return result;
+}
+
+void Screenshot(const SessionBusClient& bus, const fs::path& file) {
+  bus.Call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+           "org.gnome.Shell.Screenshot", "Screenshot",
+           g_variant_new("(bbs)", FALSE, FALSE, file.c_str()), nullptr);
+}
+
+std::vector<std::string> XwaylandDisplays(const std::string& log) {
+  static const std::regex kLine("Using public X11 display (:[0-9]+), \\(using (:[0-9]+)");
+  std::smatch match;
+  if (!std::regex_search(log, match, kLine)) return {};
+  return {match[1].str(), match[2].str()};
+}
+
+void RemoveStaleDisplay(const std::string& display) {
+  const std::string number = display.substr(1);
+  const fs::path lock = "/tmp/.X" + number + "-lock";
+  std::ifstream file(lock);
+  long pid = 0;
+  if (!(file >> pid)) return;
+  if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) return;
+  std::error_code ignored;
+  fs::remove(lock, ignored);
+  fs::remove("/tmp/.X11-unix/X" + number, ignored);
+}
+
+}  // namespace Sessions::GnomeShell

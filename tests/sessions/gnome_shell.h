@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sessions/session_bus_client.h"
+
+namespace Sessions::GnomeShell {
+
+// The tests' own shell extension, put into the session's data folder: it turns on the shell's
+// unsafe mode, so that Eval answers, and starts on the desktop rather than the overview.
+void InstallProbe(const std::filesystem::path& dataHome);
+// The gsettings commands that give the session its extensions and keep start-up dialogs away.
+std::vector<std::vector<std::string>> Settings();
+
+// JavaScript run inside the shell; its result as JSON. Throws when the shell does not answer.
+std::string Eval(const SessionBusClient& bus, const std::string& script);
+// The shell's own picture of its screen, written by the shell (as the session's user) to the file.
+void Screenshot(const SessionBusClient& bus, const std::filesystem::path& file);
+
+// The X11 displays of the shell's Xwayland as its log names them: the public one and the one for
+// its own services; nothing before the shell has started Xwayland.
+std::vector<std::string> XwaylandDisplays(const std::string& log);
+// The lock file and socket of a display whose Xwayland has gone: a killed shell leaves them.
+void RemoveStaleDisplay(const std::string& display);
+
+}  // namespace Sessions::GnomeShell
