@@ -103,6 +103,59 @@ TEST_P(RealDesktopTest, TheIconIsInThePanelWithItsNineEntries) {
   Switch(false);
 }
 
+// A menu of Plovix's own (Qt's popup) on the screen.
+bool PlovixPopsItsOwnMenu(const RealSession& session) {
+  for (const auto& window : session.ViewableWindows("Plovix")) {
+    if (window.name != "Plovix Settings") return true;
+  }
+  return false;
+}
+
+// GNOME Shell: Plovix's button in the top bar (the AppIndicator extension's), as a script.
+constexpr const char* kGnomeButton =
+    "Object.values(Main.panel.statusArea).find(b => b._indicator && b._indicator.id === 'Plovix')";
+
+// A left click on the button with a virtual pointer of the shell's own, as a user's click comes.
+void ClickGnomeButton(const RealSession& session) {
+  session.Eval(std::string("(() => { const Clutter = imports.gi.Clutter; const button = ") +
+               kGnomeButton +
+               "; const [x, y] = button.get_transformed_position();"
+               " const [w, h] = button.get_transformed_size();"
+               " const seat = Clutter.get_default_backend().get_default_seat();"
+               " globalThis.plovixTestPointer = globalThis.plovixTestPointer ||"
+               "   seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);"
+               " const pointer = globalThis.plovixTestPointer;"
+               " pointer.notify_absolute_motion(Clutter.CURRENT_TIME, x + w / 2, y + h / 2);"
+               " pointer.notify_button(Clutter.CURRENT_TIME, Clutter.BUTTON_PRIMARY,"
+               "   Clutter.ButtonState.PRESSED);"
+               " pointer.notify_button(Clutter.CURRENT_TIME, Clutter.BUTTON_PRIMARY,"
+               "   Clutter.ButtonState.RELEASED);"
+               " return true; })()");
+}
+
+TEST_P(RealDesktopTest, ALeftClickOpensThePanelsMenuAtTheIconAndNoOtherMenu) {
+  // The item tells the panel that it is a menu: the panel opens it at the icon.
+  const auto isMenu = session->Bus().Property(menu->Service(), menu->ItemPath(),
+                                              "org.kde.StatusNotifierItem", "ItemIsMenu");
+  ASSERT_TRUE(isMenu);
+  EXPECT_TRUE(g_variant_get_boolean(isMenu.get()));
+  if (session->Desktop().wayland) {
+    ClickGnomeButton(*session);
+    const std::string open = std::string(kGnomeButton) + ".menu.isOpen";
+    ASSERT_TRUE(WaitUntil([&] { return session->Eval(open) == "true"; })) << "no menu at the icon";
+    EXPECT_NE(session
+                  ->Eval(std::string(kGnomeButton) +
+                         ".menu._getMenuItems().map(i => i.label ? i.label.text : '').join()")
+                  .find("Activate Presentation Mode"),
+              std::string::npos);
+    session->Eval(std::string(kGnomeButton) + ".menu.close(); true");
+  }
+  // A panel that sends Activate for a click (GNOME's does on a double click) gets no second menu
+  // of Plovix's own, wherever the pointer happens to be.
+  menu->Activate();
+  EXPECT_FALSE(WaitUntil([&] { return PlovixPopsItsOwnMenu(*session); }, seconds(2)));
+}
+
 // A notification sent with notify-send: its id once the daemon has it.
 std::string Notify(const RealSession& session) {
   std::string id = session.RunAsUser(

@@ -31,6 +31,7 @@ class StatusNotifierMenu {
   // A left click on the icon, as most panels send it.
   void Activate() const;
   const std::string& Service() const { return mService; }
+  const std::string& ItemPath() const { return mItemPath; }
 
  private:
   StatusNotifierMenu(const SessionBusClient& bus, std::string service, std::string itemPath,

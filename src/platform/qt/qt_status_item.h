@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QString>
 #include <QSystemTrayIcon>
+#include <memory>
 
 #include "platform/status_item.h"
 
 namespace Platform::Qt {
 
-// The status item as a tray icon: a StatusNotifierItem where the desktop has a watcher for them,
-// else an icon in the XEmbed tray, the menu bar's status area on macOS.
+class QtStatusNotifier;
+
+// The status item: on Linux a StatusNotifierItem of Plovix's own whenever the panel has a
+// watcher for them, else an icon in the XEmbed tray; the menu bar's status area on macOS.
 class QtStatusItem : public StatusItem {
  public:
   QtStatusItem();
+  ~QtStatusItem() override;
 
   bool CreateMenu(float length) override;
   void SetToolTip(const std::string& text) override;
@@ -20,8 +25,17 @@ class QtStatusItem : public StatusItem {
   void SetAlternateImage(std::shared_ptr<Image> image) override;
 
  private:
-  QSystemTrayIcon mTray;
+  // The Qt tray icon: made when it is needed, shown once it has an icon.
+  void ShowTray();
+  QMenu* MenuWidget() const;
+  QIcon Icon() const;
+
+  std::unique_ptr<QSystemTrayIcon> mTray;
+#ifndef Q_OS_MACOS
+  std::unique_ptr<QtStatusNotifier> mNotifier;
+#endif
   bool mPlaced = false;
+  QString mToolTip;
   std::shared_ptr<Menu> mMenu;
   std::shared_ptr<Image> mImage;
   std::shared_ptr<Image> mAlternateImage;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <vector>
+
+#include "platform/linux/status_notifier/status_notifier_source.h"
+
+namespace Platform::Linux {
+
+// The com.canonical.dbusmenu view of a flat menu: the root has id 0, the entries 1, 2, … in
+// order.
+constexpr int kDBusMenuRoot = 0;
+int DBusMenuId(std::size_t index);
+// The entry index of an id; false for the root or an id past the end.
+bool DBusMenuIndex(int id, std::size_t count, std::size_t& index);
+
+// An entry's properties (a{sv}); only those that differ from dbusmenu's defaults.
+GVariant* DBusMenuProperties(const ExportedEntry& entry);
+// GetLayout's layout (ia{sv}av) below the parent, down to the depth (-1: all).
+GVariant* DBusMenuLayout(const std::vector<ExportedEntry>& entries, int parent, int depth);
+
+}  // namespace Platform::Linux

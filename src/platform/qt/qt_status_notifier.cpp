@@ -1,0 +1,112 @@
+#include "platform/qt/qt_status_notifier.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QTimer>
+
+namespace Platform::Qt {
+namespace {
+
+// The sizes a panel may ask for; it scales the nearest.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64};
+
+// Qt marks an access key with "&" ("&&" is an ampersand); the panel reads plain text.
+std::string PlainText(const QString& text) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    plain += text[i];
+  }
+  return plain.toStdString();
+}
+
+Linux::IconPixmap Pixmap(const QIcon& icon, int size) {
+  const QImage image =
+      icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+  Linux::IconPixmap pixmap{image.width(), image.height(), {}};
+  pixmap.argb.reserve(static_cast<std::size_t>(image.width() * image.height()) * 4);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = line[x];
+      for (const int shift : {24, 16, 8, 0}) {
+        pixmap.argb.push_back(static_cast<std::uint8_t>((p >> shift) & 0xff));
+      }
+    }
+  }
+  return pixmap;
+}
+
+}  // namespace
+
+QtStatusNotifier::QtStatusNotifier(std::function<void(bool)> registeredChanged)
+    : mItem("Plovix", "Plovix", *this, std::move(registeredChanged)) {}
+
+QtStatusNotifier::~QtStatusNotifier() {
+  if (mMenu != nullptr) mMenu->removeEventFilter(&mWatcher);
+}
+
+void QtStatusNotifier::SetMenu(QMenu* menu) {
+  if (mMenu != nullptr) mMenu->removeEventFilter(&mWatcher);
+  mMenu = menu;
+  if (mMenu != nullptr) mMenu->installEventFilter(&mWatcher);
+  mItem.MenuChanged();
+}
+
+void QtStatusNotifier::SetIcon(const QIcon& icon) {
+  std::vector<Linux::IconPixmap> sizes;
+  if (!icon.isNull()) {
+    for (const int size : kIconSizes) sizes.push_back(Pixmap(icon, size));
+  }
+  mItem.SetIcon(std::move(sizes));
+}
+
+void QtStatusNotifier::SetToolTip(const QString& text) {
+  mItem.SetToolTip(text.toStdString());
+}
+
+QList<QAction*> QtStatusNotifier::Actions() const {
+  QList<QAction*> visible;
+  if (mMenu == nullptr) return visible;
+  for (QAction* action : mMenu->actions()) {
+    if (action->isVisible()) visible.push_back(action);
+  }
+  return visible;
+}
+
+std::vector<Linux::ExportedEntry> QtStatusNotifier::Entries() const {
+  std::vector<Linux::ExportedEntry> entries;
+  for (const QAction* action : Actions()) {
+    entries.push_back({PlainText(action->text()), action->isSeparator(), action->isEnabled(),
+                       action->isCheckable(), action->isChecked()});
+  }
+  return entries;
+}
+
+void QtStatusNotifier::Choose(std::size_t index) {
+  const QList<QAction*> actions = Actions();
+  if (index >= static_cast<std::size_t>(actions.size())) return;
+  QAction* action = actions[static_cast<qsizetype>(index)];
+  // The panel's copy of the menu may be older than a change that disabled the entry.
+  if (action->isEnabled() && !action->isSeparator()) action->trigger();
+}
+
+void QtStatusNotifier::PopUpMenu(int x, int y) {
+  if (mMenu != nullptr) mMenu->popup(QPoint(x, y));
+}
+
+bool QtStatusNotifier::MenuWatcher::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if ((type == QEvent::ActionAdded || type == QEvent::ActionChanged ||
+       type == QEvent::ActionRemoved) &&
+      !mPending) {
+    mPending = true;
+    QTimer::singleShot(0, this, [this] {
+      mPending = false;
+      mOwner.mItem.MenuChanged();
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace Platform::Qt

@@ -1,0 +1,253 @@
+// Plovix's StatusNotifierItem on a private session bus, driven the way a panel drives it: its
+// watcher (a fake here) gets the registration, the panel reads the item's properties and the
+// exported menu, and sends the user's choices.
+
+#include "platform/linux/status_notifier/status_notifier_item.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "desktop/desktop_session.h"
+#include "linux/fake_dbus_service.h"
+#include "linux/linux_session.h"
+#include "sessions/session_bus_client.h"
+
+namespace Platform::Linux {
+namespace {
+
+constexpr const char* kWatcherIntrospection = R"(<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+  </interface>
+</node>)";
+
+// A panel's watcher: it keeps the names that items register.
+class FakeWatcher {
+ public:
+  FakeWatcher()
+      : mService(g_getenv("DBUS_SESSION_BUS_ADDRESS"), "org.kde.StatusNotifierWatcher",
+                 "/StatusNotifierWatcher", kWatcherIntrospection,
+                 [this](const std::string&, GVariant* parameters) -> GVariant* {
+                   const gchar* name = nullptr;
+                   g_variant_get(parameters, "(&s)", &name);
+                   std::lock_guard<std::mutex> lock(mMutex);
+                   mRegistered.push_back(name);
+                   return nullptr;
+                 }) {}
+
+  std::vector<std::string> Registered() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRegistered;
+  }
+
+ private:
+  mutable std::mutex mMutex;
+  std::vector<std::string> mRegistered;
+  Support::FakeDBusService mService;
+};
+
+// The menu as Plovix's status item gives it; what the panel chose, as the item reported it.
+class FakeSource : public StatusNotifierSource {
+ public:
+  std::vector<ExportedEntry> entries{{"Presentation Mode: Off", false, false, false, false},
+                                     {"Activate Presentation Mode", false, true, false, false},
+                                     {"", true, true, false, false},
+                                     {"Hide_Desktop Icons", false, true, true, true}};
+
+  std::vector<ExportedEntry> Entries() const override { return entries; }
+  void Choose(std::size_t index) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    chosen.push_back(index);
+  }
+  void PopUpMenu(int x, int y) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    popups.emplace_back(x, y);
+  }
+
+  std::mutex mutex;
+  std::vector<std::size_t> chosen;
+  std::vector<std::pair<int, int>> popups;
+};
+
+// The item on a GLib main loop of its own thread, as Qt's event loop runs it in Plovix.
+class ItemOnItsLoop {
+ public:
+  explicit ItemOnItsLoop(FakeSource& source) {
+    mThread = std::thread([this, &source] {
+      g_main_context_push_thread_default(mContext);
+      mItem =
+          std::make_unique<StatusNotifierItem>("Plovix", "Plovix", source, [this](bool registered) {
+            mRegistered = registered;
+            ++mChanges;
+          });
+      mRegistered = mItem->Registered();
+      mStarted = true;
+      while (!mStop) g_main_context_iteration(mContext, TRUE);
+      mItem.reset();
+      g_main_context_pop_thread_default(mContext);
+    });
+    Desktop::WaitUntil([&] { return mStarted.load(); });
+  }
+  ~ItemOnItsLoop() {
+    Run([this] { mStop = true; });
+    mThread.join();
+    g_main_context_unref(mContext);
+  }
+
+  // Runs the work on the item's loop and waits for it.
+  void Run(std::function<void()> work) {
+    std::promise<void> done;
+    auto job = std::make_pair(std::move(work), &done);
+    g_main_context_invoke(
+        mContext,
+        [](gpointer data) -> gboolean {
+          auto* pending = static_cast<decltype(job)*>(data);
+          pending->first();
+          pending->second->set_value();
+          return G_SOURCE_REMOVE;
+        },
+        &job);
+    done.get_future().wait();
+  }
+
+  StatusNotifierItem& Item() { return *mItem; }
+  bool Registered() const { return mRegistered; }
+  int Changes() const { return mChanges; }
+
+ private:
+  GMainContext* mContext = g_main_context_new();
+  std::unique_ptr<StatusNotifierItem> mItem;
+  std::atomic<bool> mStarted{false};
+  std::atomic<bool> mStop{false};
+  std::atomic<bool> mRegistered{false};
+  std::atomic<int> mChanges{0};
+  std::thread mThread;
+};
+
+struct Entry {
+  int id;
+  std::string properties;
+};
+
+class StatusNotifierItemTest : public ::testing::Test {
+ protected:
+  Support::LinuxSession session;
+  Sessions::SessionBusClient panel{g_getenv("DBUS_SESSION_BUS_ADDRESS")};
+
+  GVariantPtr Item(const std::string& service, const std::string& property) const {
+    return panel.Property(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", property);
+  }
+  GVariantPtr Menu(const std::string& service, const char* method, GVariant* parameters,
+                   const char* replyType) const {
+    return panel.Call(service, "/MenuBar", "com.canonical.dbusmenu", method, parameters,
+                      replyType != nullptr ? G_VARIANT_TYPE(replyType) : nullptr);
+  }
+  // The revision and the entries of GetLayout, each as its id and properties in GVariant's text.
+  std::pair<guint32, std::vector<Entry>> Layout(const std::string& service) const {
+    const GVariantPtr reply =
+        Menu(service, "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
+             "(u(ia{sv}av))");
+    if (!reply) return {0, {}};
+    guint32 revision = 0;
+    GVariant* children = nullptr;
+    g_variant_get(reply.get(), "(u(ia{sv}@av))", &revision, nullptr, nullptr, &children);
+    std::vector<Entry> entries;
+    for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+      GVariant* child = g_variant_get_child_value(children, i);
+      GVariant* node = g_variant_get_variant(child);
+      gint32 id = 0;
+      GVariant* properties = nullptr;
+      g_variant_get(node, "(i@a{sv}av)", &id, &properties, nullptr);
+      gchar* text = g_variant_print(properties, FALSE);
+      entries.push_back({id, text});
+      g_free(text);
+      g_variant_unref(properties);
+      g_variant_unref(node);
+      g_variant_unref(child);
+    }
+    g_variant_unref(children);
+    return {revision, entries};
+  }
+};
+
+TEST_F(StatusNotifierItemTest, RegistersWithThePanelAndExportsTheMenuItOpensItself) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  // Registered before the constructor returns, so the status item knows it has a panel.
+  EXPECT_TRUE(item.Registered());
+  ASSERT_EQ(watcher.Registered().size(), 1U);
+  const std::string service = watcher.Registered().front();
+
+  const GVariantPtr id = Item(service, "Id");
+  ASSERT_TRUE(id);
+  EXPECT_STREQ(g_variant_get_string(id.get(), nullptr), "Plovix");
+  const GVariantPtr isMenu = Item(service, "ItemIsMenu");
+  ASSERT_TRUE(isMenu);
+  EXPECT_TRUE(g_variant_get_boolean(isMenu.get()));
+  const GVariantPtr menuPath = Item(service, "Menu");
+  ASSERT_TRUE(menuPath);
+  EXPECT_STREQ(g_variant_get_string(menuPath.get(), nullptr), "/MenuBar");
+
+  const auto [revision, entries] = Layout(service);
+  ASSERT_EQ(entries.size(), 4U);
+  EXPECT_EQ(entries[0].id, 1);
+  EXPECT_EQ(entries[0].properties, "{'label': <'Presentation Mode: Off'>, 'enabled': <false>}");
+  EXPECT_EQ(entries[1].properties, "{'label': <'Activate Presentation Mode'>}");
+  EXPECT_EQ(entries[2].properties, "{'type': <'separator'>}");
+  // dbusmenu reads an underscore as an access key mark: a literal one is doubled.
+  EXPECT_EQ(entries[3].properties,
+            "{'label': <'Hide__Desktop Icons'>, 'toggle-type': <'checkmark'>, "
+            "'toggle-state': <1>}");
+
+  // A click in the panel's menu, and the panel's left click on the icon (Activate): only the
+  // first chooses; a host that cannot draw the menu asks for it at a place (ContextMenu).
+  EXPECT_TRUE(Menu(service, "Event",
+                   g_variant_new("(isvu)", 2, "clicked", g_variant_new_int32(0), 0u), "()"));
+  EXPECT_FALSE(Menu(service, "Event",
+                    g_variant_new("(isvu)", 99, "clicked", g_variant_new_int32(0), 0u), "()"));
+  EXPECT_TRUE(panel.Call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                         g_variant_new("(ii)", 10, 20), G_VARIANT_TYPE("()")));
+  EXPECT_TRUE(panel.Call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem",
+                         "ContextMenu", g_variant_new("(ii)", 30, 40), G_VARIANT_TYPE("()")));
+  item.Run([] {});
+  {
+    std::lock_guard<std::mutex> lock(source.mutex);
+    EXPECT_EQ(source.chosen, std::vector<std::size_t>{1});
+    EXPECT_EQ(source.popups, (std::vector<std::pair<int, int>>{{30, 40}}));
+  }
+
+  // A changed menu is read again: a newer revision with the new text.
+  item.Run([&] {
+    source.entries[0].label = "Presentation Mode: On";
+    item.Item().MenuChanged();
+  });
+  const auto [newRevision, newEntries] = Layout(service);
+  EXPECT_GT(newRevision, revision);
+  ASSERT_EQ(newEntries.size(), 4U);
+  EXPECT_EQ(newEntries[0].properties, "{'label': <'Presentation Mode: On'>, 'enabled': <false>}");
+}
+
+TEST_F(StatusNotifierItemTest, RegistersWithAPanelThatComesLaterAndTellsWhenItGoes) {
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  EXPECT_FALSE(item.Registered());
+  std::optional<FakeWatcher> watcher(std::in_place);
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return item.Registered(); }));
+  EXPECT_EQ(watcher->Registered().size(), 1U);
+  watcher.reset();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return !item.Registered(); }));
+  // The panel started again.
+  watcher.emplace();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return item.Registered(); }));
+  EXPECT_EQ(item.Changes(), 3);
+}
+
+}  // namespace
+}  // namespace Platform::Linux
