@@ -69,10 +69,15 @@ class FakeSource : public StatusNotifierSource {
     std::lock_guard<std::mutex> lock(mutex);
     popups.emplace_back(x, y);
   }
+  void Activate(int x, int y) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    activations.emplace_back(x, y);
+  }
 
   std::mutex mutex;
   std::vector<std::size_t> chosen;
   std::vector<std::pair<int, int>> popups;
+  std::vector<std::pair<int, int>> activations;
 };
 
 // The item on a GLib main loop of its own thread, as Qt's event loop runs it in Plovix.
@@ -206,8 +211,8 @@ TEST_F(StatusNotifierItemTest, RegistersWithThePanelAndExportsTheMenuItOpensItse
             "{'label': <'Hide__Desktop Icons'>, 'toggle-type': <'checkmark'>, "
             "'toggle-state': <1>}");
 
-  // A click in the panel's menu, and the panel's left click on the icon (Activate): only the
-  // first chooses; a host that cannot draw the menu asks for it at a place (ContextMenu).
+  // A click in the panel's menu chooses; a left click passed on (Activate) and a host that cannot
+  // draw the menu (ContextMenu) reach the status item with their places.
   EXPECT_TRUE(Menu(service, "Event",
                    g_variant_new("(isvu)", 2, "clicked", g_variant_new_int32(0), 0u), "()"));
   EXPECT_FALSE(Menu(service, "Event",
@@ -221,6 +226,7 @@ TEST_F(StatusNotifierItemTest, RegistersWithThePanelAndExportsTheMenuItOpensItse
     std::lock_guard<std::mutex> lock(source.mutex);
     EXPECT_EQ(source.chosen, std::vector<std::size_t>{1});
     EXPECT_EQ(source.popups, (std::vector<std::pair<int, int>>{{30, 40}}));
+    EXPECT_EQ(source.activations, (std::vector<std::pair<int, int>>{{10, 20}}));
   }
 
   // A changed menu is read again: a newer revision with the new text.

@@ -104,11 +104,11 @@ TEST_P(RealDesktopTest, TheIconIsInThePanelWithItsNineEntries) {
 }
 
 // A menu of Plovix's own (Qt's popup) on the screen.
-bool PlovixPopsItsOwnMenu(const RealSession& session) {
+std::optional<::Desktop::XWindow> PlovixMenu(const RealSession& session) {
   for (const auto& window : session.ViewableWindows("Plovix")) {
-    if (window.name != "Plovix Settings") return true;
+    if (window.name != "Plovix Settings") return window;
   }
-  return false;
+  return std::nullopt;
 }
 
 // GNOME Shell: Plovix's button in the top bar (the AppIndicator extension's), as a script.
@@ -133,8 +133,9 @@ void ClickGnomeButton(const RealSession& session) {
                " return true; })()");
 }
 
-TEST_P(RealDesktopTest, ALeftClickOpensThePanelsMenuAtTheIconAndNoOtherMenu) {
-  // The item tells the panel that it is a menu: the panel opens it at the icon.
+TEST_P(RealDesktopTest, ALeftClickOpensTheMenuAtTheIcon) {
+  // The item tells the panel that it is a menu: a panel that honours it opens the exported menu
+  // at the icon itself (Xfce's, GNOME's).
   const auto isMenu = session->Bus().Property(menu->Service(), menu->ItemPath(),
                                               "org.kde.StatusNotifierItem", "ItemIsMenu");
   ASSERT_TRUE(isMenu);
@@ -149,11 +150,29 @@ TEST_P(RealDesktopTest, ALeftClickOpensThePanelsMenuAtTheIconAndNoOtherMenu) {
                   .find("Activate Presentation Mode"),
               std::string::npos);
     session->Eval(std::string(kGnomeButton) + ".menu.close(); true");
+    // GNOME's panel sends Activate on a double click: no second menu of Plovix's own, at a
+    // pointer position that Xwayland does not know.
+    menu->Activate();
+    EXPECT_FALSE(WaitUntil([&] { return PlovixMenu(*session).has_value(); }, seconds(2)));
+    return;
   }
-  // A panel that sends Activate for a click (GNOME's does on a double click) gets no second menu
-  // of Plovix's own, wherever the pointer happens to be.
+  // A panel that passes the click on (MATE's, Cinnamon's): on X11 the pointer is on the icon
+  // then, and Plovix's menu opens at it.
+  constexpr int kX = 900;
+  constexpr int kY = 12;
+  ::Desktop::Run({"xdotool", "mousemove", std::to_string(kX), std::to_string(kY)},
+                 session->ToolEnvironment());
   menu->Activate();
-  EXPECT_FALSE(WaitUntil([&] { return PlovixPopsItsOwnMenu(*session); }, seconds(2)));
+  // Qt keeps the menu off a panel's strut: it may start a panel's height lower. A window just
+  // mapped may not have its place yet.
+  std::optional<::Desktop::XWindow> popup;
+  const auto atPointer = [&] {
+    popup = PlovixMenu(*session);
+    return popup && std::abs(popup->x - kX) <= 2 && popup->y >= kY - 2 && popup->y - kY <= 40;
+  };
+  EXPECT_TRUE(WaitUntil(atPointer))
+      << (popup ? std::to_string(popup->x) + "," + std::to_string(popup->y)
+                : std::string("no menu"));
 }
 
 // A notification sent with notify-send: its id once the daemon has it.

@@ -223,6 +223,7 @@ bool RealSession::StartShell() {
   mServer.display = displays.front();
   mSessionEnvironment.push_back("DISPLAY=" + mServer.display);
   mSessionEnvironment.push_back("XAUTHORITY=" + authority);
+  mSessionEnvironment.push_back("WAYLAND_DISPLAY=wayland-plovix");
   RunAsUser({"xhost", "+si:localuser:root"});
   mToolEnvironment = {mPath, "DISPLAY=" + mServer.display};
   // Start-up banners ("unsafe mode") would stay on the screen while no input comes.

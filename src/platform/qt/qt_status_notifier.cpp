@@ -1,5 +1,6 @@
 #include "platform/qt/qt_status_notifier.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QImage>
 #include <QTimer>
@@ -93,6 +94,18 @@ void QtStatusNotifier::Choose(std::size_t index) {
 
 void QtStatusNotifier::PopUpMenu(int x, int y) {
   if (mMenu != nullptr) mMenu->popup(QPoint(x, y));
+}
+
+// Some panels (MATE's, Cinnamon's) pass a left click on as Activate rather than open the menu
+// that the item says it is: on X11 the pointer is on the icon then, and the menu opens there. On
+// Wayland an X11 client only knows where the pointer last was over its own windows, somewhere
+// else; the shells there open the exported menu themselves (GNOME's on a click, Activate comes
+// on a double click).
+void QtStatusNotifier::Activate(int /*x*/, int /*y*/) {
+  const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+                       qEnvironmentVariable("XDG_SESSION_TYPE") == QStringLiteral("wayland");
+  if (mMenu == nullptr || wayland) return;
+  mMenu->popup(QCursor::pos());
 }
 
 bool QtStatusNotifier::MenuWatcher::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,7 @@ class QtStatusNotifier : public Linux::StatusNotifierSource {
   std::vector<Linux::ExportedEntry> Entries() const override;
   void Choose(std::size_t index) override;
   void PopUpMenu(int x, int y) override;
+  void Activate(int x, int y) override;
 
  private:
   // Tells the panel once per turn of the event loop that the menu's actions have changed.

@@ -267,13 +267,17 @@ void StatusNotifierItem::OnItemCall(GDBusConnection*, const gchar*, const gchar*
                                     GDBusMethodInvocation* invocation, gpointer self) {
   auto* item = static_cast<StatusNotifierItem*>(self);
   g_dbus_method_invocation_return_value(invocation, nullptr);
-  // Activate needs nothing: the item is a menu, which the panel opens itself. A host that cannot
-  // show the exported menu asks the item to show it.
-  if (std::string(method) == "ContextMenu") {
-    gint32 x = 0;
-    gint32 y = 0;
-    g_variant_get(parameters, "(ii)", &x, &y);
+  const std::string name = method;
+  if (name != "ContextMenu" && name != "Activate") return;
+  gint32 x = 0;
+  gint32 y = 0;
+  g_variant_get(parameters, "(ii)", &x, &y);
+  // A panel that cannot draw the exported menu asks for it; one that does not honour ItemIsMenu
+  // passes a left click on.
+  if (name == "ContextMenu") {
     item->mSource.PopUpMenu(x, y);
+  } else {
+    item->mSource.Activate(x, y);
   }
 }
 

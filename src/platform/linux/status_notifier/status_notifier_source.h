@@ -32,6 +32,8 @@ class StatusNotifierSource {
   virtual void Choose(std::size_t index) = 0;
   // For a host that asks the item to show its menu itself, at a position on the screen.
   virtual void PopUpMenu(int x, int y) = 0;
+  // A left click that the panel passed on instead of opening the exported menu itself.
+  virtual void Activate(int x, int y) = 0;
 };
 
 }  // namespace Platform::Linux
