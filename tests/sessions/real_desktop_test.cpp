@@ -175,6 +175,37 @@ TEST_P(RealDesktopTest, ALeftClickOpensTheMenuAtTheIcon) {
                 : std::string("no menu"));
 }
 
+// The icon as the panel reads it from the item.
+std::string IconPixels(const RealSession& session, const StatusNotifierMenu& menu) {
+  const auto icon = session.Bus().Property(menu.Service(), menu.ItemPath(),
+                                           "org.kde.StatusNotifierItem", "IconPixmap");
+  if (!icon) return "";
+  gchar* text = g_variant_print(icon.get(), FALSE);
+  std::string pixels = text;
+  g_free(text);
+  return pixels;
+}
+
+// Of these desktops only GNOME has a light or dark style setting (color-scheme).
+class DarkStyleTest : public RealDesktopTest {};
+
+TEST_P(DarkStyleTest, TheIconFollowsTheDesktopsDarkStyle) {
+  const std::string light = IconPixels(*session, *menu);
+  ASSERT_FALSE(light.empty());
+  // The icon is chosen again when the mode changes.
+  session->RunAsUser(
+      {"gsettings", "set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"});
+  Switch(true);
+  Switch(false);
+  EXPECT_TRUE(WaitUntil([&] { return IconPixels(*session, *menu) != light; }))
+      << "the light icon stays on a dark desktop";
+  session->RunAsUser(
+      {"gsettings", "set", "org.gnome.desktop.interface", "color-scheme", "default"});
+  Switch(true);
+  Switch(false);
+  EXPECT_TRUE(WaitUntil([&] { return IconPixels(*session, *menu) == light; }));
+}
+
 // A notification sent with notify-send: its id once the daemon has it.
 std::string Notify(const RealSession& session) {
   std::string id = session.RunAsUser(
@@ -346,6 +377,8 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
                                            DesktopKind::Cinnamon, DesktopKind::Gnome),
+                         [](const auto& info) { return std::string(Facts(info.param).name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, DarkStyleTest, ::testing::Values(DesktopKind::Gnome),
                          [](const auto& info) { return std::string(Facts(info.param).name); });
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <optional>
+#include <string>
 
 #ifndef Q_OS_MACOS
+#include <gio/gio.h>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -38,6 +41,30 @@ std::optional<bool> PortalPrefersDark() {
   if (!ok || scheme == 0) return std::nullopt;
   return scheme == 1;
 }
+
+// GNOME's own setting, for a GNOME session without a portal: "prefer-dark", "prefer-light" or
+// "default" (no preference).
+std::optional<bool> GnomePrefersDark() {
+  if (!qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("GNOME"))) {
+    return std::nullopt;
+  }
+  constexpr const char* kSchema = "org.gnome.desktop.interface";
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  GSettingsSchema* schema =
+      source != nullptr ? g_settings_schema_source_lookup(source, kSchema, TRUE) : nullptr;
+  if (schema == nullptr) return std::nullopt;
+  const bool known = g_settings_schema_has_key(schema, "color-scheme") != FALSE;
+  g_settings_schema_unref(schema);
+  if (!known) return std::nullopt;
+  GSettings* settings = g_settings_new(kSchema);
+  gchar* scheme = g_settings_get_string(settings, "color-scheme");
+  const std::string value = scheme;
+  g_free(scheme);
+  g_object_unref(settings);
+  if (value == "prefer-dark") return true;
+  if (value == "prefer-light") return false;
+  return std::nullopt;
+}
 #endif
 
 bool PaletteIsDark() {
@@ -50,6 +77,7 @@ bool PaletteIsDark() {
 bool QtAppearance::IsDarkMode() const {
 #ifndef Q_OS_MACOS
   if (const auto dark = PortalPrefersDark()) return *dark;
+  if (const auto dark = GnomePrefersDark()) return *dark;
 #endif
   return PaletteIsDark();
 }
