@@ -206,10 +206,12 @@ TEST_P(DarkStyleTest, TheIconFollowsTheDesktopsDarkStyle) {
   EXPECT_TRUE(WaitUntil([&] { return IconPixels(*session, *menu) == light; }));
 }
 
-// A notification sent with notify-send: its id once the daemon has it.
+// A notification sent with notify-send: its id once the daemon has it. Each has a title of its
+// own: Plasma refuses "similar notifications in quick succession".
 std::string Notify(const RealSession& session) {
-  std::string id = session.RunAsUser(
-      {"notify-send", "--print-id", "--expire-time=60000", "Plovix test", "A notification"});
+  static int sent = 0;
+  std::string id = session.RunAsUser({"notify-send", "--print-id", "--expire-time=60000",
+                                      "Plovix test " + std::to_string(++sent), "A notification"});
   while (!id.empty() && id.back() == '\n') id.pop_back();
   return id;
 }
@@ -218,6 +220,26 @@ void Close(const RealSession& session, const std::string& id) {
   session.Bus().Call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                      "org.freedesktop.Notifications", "CloseNotification",
                      g_variant_new("(u)", static_cast<guint32>(std::stoul(id))), nullptr);
+}
+
+// The notification popup windows on the screen: those of the daemon's class, and of the popup
+// window type where the daemon is the shell (plasmashell's).
+std::vector<::Desktop::XWindow> Popups(const RealSession& session) {
+  const DesktopFacts& desktop = session.Desktop();
+  std::vector<::Desktop::XWindow> popups;
+  for (const auto& window : session.ViewableWindows(desktop.popupClass)) {
+    if (desktop.popupType != nullptr) {
+      try {
+        const std::string type = ::Desktop::Run({"xprop", "-id", window.id, "_NET_WM_WINDOW_TYPE"},
+                                                session.ToolEnvironment());
+        if (type.find(desktop.popupType) == std::string::npos) continue;
+      } catch (const std::exception&) {
+        continue;  // gone meanwhile
+      }
+    }
+    popups.push_back(window);
+  }
+  return popups;
 }
 
 // The top right of the screen, where a shell draws its notification popups on its own stage.
@@ -233,7 +255,7 @@ TEST_P(RealDesktopTest, PresentationModeHoldsBackNotificationPopupsUntilItEnds) 
   const bool drawnOnStage = popupClass == nullptr && !desktop.wayland;
   const std::string empty = drawnOnStage ? PopupArea(*session) : "";
   const auto popups = [&]() -> std::size_t {
-    if (popupClass != nullptr) return session->ViewableWindows(popupClass).size();
+    if (popupClass != nullptr) return Popups(*session).size();
     // GNOME Shell shows one banner at a time, which its message tray holds.
     if (desktop.wayland) return session->Eval("Main.messageTray._banner !== null") == "true";
     return PopupArea(*session) != empty ? 1 : 0;
@@ -279,7 +301,10 @@ std::string SteadyIconArea(const RealSession& session) {
   return steady;
 }
 
-TEST_P(RealDesktopTest, PresentationModeHidesTheDesktopIconsAndBringsThemBack) {
+// Plasma's desktop shows no icons that Plovix hides: its case is left out there.
+class DesktopIconsTest : public RealDesktopTest {};
+
+TEST_P(DesktopIconsTest, PresentationModeHidesTheDesktopIconsAndBringsThemBack) {
   const DesktopFacts& desktop = session->Desktop();
   const std::string setting = User(desktop.desktopIcons);
   if (desktop.iconsWindowGoes) {
@@ -375,6 +400,11 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
+                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
+                                           DesktopKind::Cinnamon, DesktopKind::Gnome,
+                                           DesktopKind::Kde),
+                         [](const auto& info) { return std::string(Facts(info.param).name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopIconsTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
                                            DesktopKind::Cinnamon, DesktopKind::Gnome),
                          [](const auto& info) { return std::string(Facts(info.param).name); });

@@ -68,9 +68,13 @@ const DesktopFacts& Facts(DesktopKind kind) {
       "org.xfce.xfce4-notifyd.Notifications.service",
       "XFCE",
       false,
+      false,
+      {},
+      45,
       "Xfdesktop",
       "xfdesktop",
       "Xfce4-notifyd",
+      nullptr,
       {"xfconf-query", "-c", "xfce4-notifyd", "-p", "/do-not-disturb"},
       {"xfconf-query", "-c", "xfce4-desktop", "-p", "/desktop-icons/style"},
       false};
@@ -80,9 +84,13 @@ const DesktopFacts& Facts(DesktopKind kind) {
       "org.freedesktop.mate.Notifications.service",
       "MATE",
       false,
+      false,
+      {},
+      45,
       "Caja",
       "Desktop",
       "Mate-notification-daemon",
+      nullptr,
       {"dconf", "read", "/org/mate/notification-daemon/do-not-disturb"},
       {"dconf", "read", "/org/mate/desktop/background/show-desktop-icons"},
       true};
@@ -92,8 +100,12 @@ const DesktopFacts& Facts(DesktopKind kind) {
       nullptr,
       "X-Cinnamon",
       false,
+      false,
+      {},
+      45,
       "Nemo-desktop",
       "Desktop",
+      nullptr,
       nullptr,
       {"dconf", "read", "/org/cinnamon/desktop/notifications/display-notifications"},
       {"dconf", "read", "/org/nemo/desktop/desktop-layout"},
@@ -105,12 +117,37 @@ const DesktopFacts& Facts(DesktopKind kind) {
       nullptr,
       "GNOME",
       true,
+      true,
+      GnomeShell::Settings(),
+      45,
+      nullptr,
       nullptr,
       nullptr,
       nullptr,
       {"gsettings", "get", "org.gnome.desktop.notifications", "show-banners"},
       {"gsettings", "get", "org.gnome.shell", "disabled-extensions"},
       true};
+  // Plasma starts its session services itself rather than through systemd; kded's status
+  // notifier module is the watcher, plasmashell the notification server and the desktop.
+  static const DesktopFacts kKde{
+      "KDE",
+      {"startplasma-x11"},
+      "org.kde.plasma.Notifications.service",
+      "KDE",
+      false,
+      true,
+      {{"kwriteconfig5", "--file", "startkderc", "--group", "General", "--key", "systemdBoot",
+        "false"}},
+      90,
+      "plasmashell",
+      "Desktop @ ",
+      "plasmashell",
+      "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+      {"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications", "--object-path",
+       "/org/freedesktop/Notifications", "--method", "org.freedesktop.DBus.Properties.Get",
+       "org.freedesktop.Notifications", "Inhibited"},
+      {},
+      false};
   switch (kind) {
     case DesktopKind::Xfce:
       return kXfce;
@@ -119,9 +156,11 @@ const DesktopFacts& Facts(DesktopKind kind) {
     case DesktopKind::Cinnamon:
       return kCinnamon;
     case DesktopKind::Gnome:
+      return kGnome;
+    case DesktopKind::Kde:
       break;
   }
-  return kGnome;
+  return kKde;
 }
 
 RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() / "session") {
@@ -150,7 +189,7 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
       "XDG_CONFIG_HOME=" + (mRoot / "config").string(),
       "XDG_DATA_HOME=" + (mRoot / "data").string(), "XDG_CACHE_HOME=" + (mRoot / "cache").string(),
       "XDG_RUNTIME_DIR=" + (mRoot / "runtime").string(), "DBUS_SESSION_BUS_ADDRESS=" + bus,
-      // Never the machine's own system bus: a Wayland shell gets a stand-in, the others none.
+      // Never the machine's own system bus: a desktop that needs one gets a stand-in.
       "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (mRoot / "runtime" / "system-bus").string(),
       std::string("XDG_CURRENT_DESKTOP=") + Desktop().currentDesktop,
       Desktop().wayland ? "XDG_SESSION_TYPE=wayland" : "XDG_SESSION_TYPE=x11", "LANG=C.UTF-8",
@@ -190,25 +229,32 @@ bool RealSession::StartOnce() {
   if (!Desktop().wayland) {
     mServer = ::Desktop::StartXServer({mMarker, mPath}, "1280x800x24");
     environment.push_back("DISPLAY=" + mServer.display);
-    mToolEnvironment = {mPath, "DISPLAY=" + mServer.display};
+    // UTF-8, so that xwininfo can tell window names such as "Desktop — Plasma".
+    mToolEnvironment = {mPath, "DISPLAY=" + mServer.display, "LANG=C.UTF-8"};
     ::Desktop::Run({"xhost", "+si:localuser:nobody"}, mToolEnvironment);
   }
   const fs::path socket = mRoot / "runtime" / "bus";
   mBusDaemon = StartBus(socket, environment);
   mBus = std::make_unique<SessionBusClient>("unix:path=" + socket.string());
   mSessionEnvironment = environment;
+  if (Desktop().systemBus) {
+    mSystemBusDaemon = StartBus(mRoot / "runtime" / "system-bus", mSessionEnvironment);
+  }
+  for (const auto& command : Desktop().preparation) RunAsUser(command);
   if (Desktop().wayland) return StartShell();
   mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), environment,
                                                   mRoot / "session.log", mRoot / "session.log");
-  return ::Desktop::WaitUntil([&] { return Ready(); }, std::chrono::seconds(45));
+  return ::Desktop::WaitUntil([&] { return Ready(); },
+                              std::chrono::seconds(Desktop().startSeconds));
 }
 
 bool RealSession::StartShell() {
-  mSystemBusDaemon = StartBus(mRoot / "runtime" / "system-bus", mSessionEnvironment);
-  for (const auto& setting : GnomeShell::Settings()) RunAsUser(setting);
   mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), mSessionEnvironment,
                                                   mRoot / "session.log", mRoot / "session.log");
-  if (!::Desktop::WaitUntil([&] { return Ready(); }, std::chrono::seconds(45))) return false;
+  if (!::Desktop::WaitUntil([&] { return Ready(); },
+                            std::chrono::seconds(Desktop().startSeconds))) {
+    return false;
+  }
   // X11 clients, Plovix's Qt among them, go to the shell's Xwayland; the test's own X11
   // connections (as root) are let in by the session's user.
   const auto displays = GnomeShell::XwaylandDisplays(SessionLog());
@@ -225,7 +271,7 @@ bool RealSession::StartShell() {
   mSessionEnvironment.push_back("XAUTHORITY=" + authority);
   mSessionEnvironment.push_back("WAYLAND_DISPLAY=wayland-plovix");
   RunAsUser({"xhost", "+si:localuser:root"});
-  mToolEnvironment = {mPath, "DISPLAY=" + mServer.display};
+  mToolEnvironment = {mPath, "DISPLAY=" + mServer.display, "LANG=C.UTF-8"};
   // Start-up banners ("unsafe mode") would stay on the screen while no input comes.
   Eval("Main.messageTray.getSources().forEach(source => source.destroy()); true");
   return true;
@@ -254,7 +300,7 @@ bool RealSession::Ready() const {
   // Some desktops draw their icons in a window that xwininfo never calls viewable (xfdesktop's).
   for (const auto& window : ::Desktop::AllWindows(mToolEnvironment)) {
     if (window.className == Desktop().desktopWindowClass &&
-        window.name == Desktop().desktopWindowName) {
+        window.name.starts_with(Desktop().desktopWindowName)) {
       return true;
     }
   }
@@ -269,7 +315,7 @@ bool RealSession::DesktopDrawn() const {
                ".startsWith('@!'))") == "true";
   }
   for (const auto& window : ViewableWindows(Desktop().desktopWindowClass)) {
-    if (window.name == Desktop().desktopWindowName) return true;
+    if (window.name.starts_with(Desktop().desktopWindowName)) return true;
   }
   return false;
 }

@@ -12,7 +12,7 @@
 
 namespace Sessions {
 
-enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome };
+enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome, Kde };
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
 struct DesktopFacts {
@@ -23,11 +23,19 @@ struct DesktopFacts {
   const char* currentDesktop;  // XDG_CURRENT_DESKTOP
   // A Wayland shell is its own display server; its X11 clients go to the Xwayland it starts.
   bool wayland;
-  // The X11 window that draws the desktop icons (none on a Wayland shell).
+  // Whether it needs a system bus to start (a stand-in is given; the others get none).
+  bool systemBus;
+  // Commands run as the user before the session starts.
+  std::vector<std::vector<std::string>> preparation;
+  int startSeconds;  // how long a start may take on a loaded machine
+  // The X11 window that draws the desktop icons (none on a Wayland shell): its class and the
+  // start of its name.
   const char* desktopWindowClass;
   const char* desktopWindowName;
   // The class of a notification popup window; none where popups are drawn on the shell's stage.
   const char* popupClass;
+  // The popup's _NET_WM_WINDOW_TYPE where the class alone does not tell it (a shell's).
+  const char* popupType;
   std::vector<std::string> doNotDisturb;  // reads the desktop's Do Not Disturb setting
   std::vector<std::string> desktopIcons;  // reads the desktop's setting for its icons
   // Whether the window that draws the icons goes away with them (else they are drawn inside it).
