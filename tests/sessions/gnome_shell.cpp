@@ -58,12 +58,20 @@ void InstallProbe(const fs::path& dataHome) {
   Support::WriteFile(folder / "extension.js", kProbeScript);
 }
 
-std::vector<std::vector<std::string>> Settings() {
-  return {
-      {"gsettings", "set", "org.gnome.shell", "enabled-extensions",
-       std::string("['ubuntu-appindicators@ubuntu.com', 'ding@rastersoft.com', '") + kProbe + "']"},
-      {"gsettings", "set", "org.gnome.shell", "welcome-dialog-last-shown-version", "'999'"},
-      {"gsettings", "set", "org.gnome.desktop.interface", "enable-hot-corners", "false"}};
+std::vector<std::string> EnabledExtensions(bool appIndicator) {
+  return {"gsettings", "set", "org.gnome.shell", "enabled-extensions",
+          std::string("[") + (appIndicator ? "'ubuntu-appindicators@ubuntu.com', " : "") +
+              "'ding@rastersoft.com', '" + kProbe + "']"};
+}
+
+std::vector<std::vector<std::string>> Settings(bool appIndicator) {
+  return {EnabledExtensions(appIndicator),
+          {"gsettings", "set", "org.gnome.shell", "welcome-dialog-last-shown-version", "'999'"},
+          {"gsettings", "set", "org.gnome.desktop.interface", "enable-hot-corners", "false"}};
+}
+
+std::vector<std::string> EnableAppIndicator() {
+  return EnabledExtensions(true);
 }
 
 std::string Eval(const SessionBusClient& bus, const std::string& script) {

@@ -11,8 +11,11 @@ namespace Sessions::GnomeShell {
 // The tests' own shell extension, put into the session's data folder: it turns on the shell's
 // unsafe mode, so that Eval answers, and starts on the desktop rather than the overview.
 void InstallProbe(const std::filesystem::path& dataHome);
-// The gsettings commands that give the session its extensions and keep start-up dialogs away.
-std::vector<std::vector<std::string>> Settings();
+// The gsettings commands that give the session its extensions and keep start-up dialogs away;
+// without the AppIndicator extension the shell shows no status icons at all.
+std::vector<std::vector<std::string>> Settings(bool appIndicator = true);
+// The command that turns the AppIndicator extension on, as a user would in Extensions.
+std::vector<std::string> EnableAppIndicator();
 
 // JavaScript run inside the shell; its result as JSON. Throws when the shell does not answer.
 std::string Eval(const SessionBusClient& bus, const std::string& script);

@@ -11,6 +11,7 @@
 
 #include "desktop/desktop_session.h"
 #include "linux/x11_test_windows.h"
+#include "sessions/gnome_shell.h"
 #include "sessions/real_session.h"
 #include "sessions/status_notifier_menu.h"
 #include "support/temporary_folder.h"
@@ -397,6 +398,35 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
   EXPECT_TRUE(WaitUntil([&] { return windows.State(id) == 1; })) << "the window stays minimised";
   ASSERT_TRUE(SettingsWindow(*session).has_value());
   EXPECT_EQ(SettingsWindow(*session)->id, window->id);
+}
+
+// GNOME without the AppIndicator extension shows no status icons: Plovix says so once, keeps
+// running, and its icon is in the top bar as soon as the user turns the extension on.
+TEST(RealDesktopWithoutStatusIconsTest, GnomeTellsOnceAndShowsTheIconWhenTheExtensionIsOn) {
+  RealSession session(DesktopKind::GnomeWithoutTray);
+  const auto plovix = session.StartAsUser({session.Provide(PLOVIX_EXECUTABLE).string()},
+                                          session.Home() / "plovix.log");
+  const auto messages = [&] {
+    std::size_t count = 0;
+    for (const auto& window : session.ViewableWindows("Plovix")) {
+      if (window.name == "Plovix") ++count;
+    }
+    return count;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return messages() == 1; })) << "no message";
+  EXPECT_FALSE(StatusNotifierMenu::Find(session.Bus(), "Plovix").has_value());
+
+  session.RunAsUser(GnomeShell::EnableAppIndicator());
+  std::optional<StatusNotifierMenu> menu;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (menu = StatusNotifierMenu::Find(session.Bus(), "Plovix")).has_value(); },
+      seconds(30)))
+      << "no icon once the extension is on";
+  EXPECT_TRUE(WaitUntil([&] {
+    return session.Eval(std::string(kGnomeButton) + " !== undefined") == "true";
+  })) << "not in the top bar";
+  EXPECT_EQ(menu->Entries().size(), 9U);
+  EXPECT_EQ(messages(), 1U) << "told more than once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,

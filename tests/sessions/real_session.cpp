@@ -71,6 +71,7 @@ const DesktopFacts& Facts(DesktopKind kind) {
       false,
       {},
       45,
+      true,
       "Xfdesktop",
       "xfdesktop",
       "Xfce4-notifyd",
@@ -87,6 +88,7 @@ const DesktopFacts& Facts(DesktopKind kind) {
       false,
       {},
       45,
+      true,
       "Caja",
       "Desktop",
       "Mate-notification-daemon",
@@ -103,6 +105,7 @@ const DesktopFacts& Facts(DesktopKind kind) {
       false,
       {},
       45,
+      true,
       "Nemo-desktop",
       "Desktop",
       nullptr,
@@ -120,6 +123,7 @@ const DesktopFacts& Facts(DesktopKind kind) {
       true,
       GnomeShell::Settings(),
       45,
+      true,
       nullptr,
       nullptr,
       nullptr,
@@ -139,6 +143,7 @@ const DesktopFacts& Facts(DesktopKind kind) {
       {{"kwriteconfig5", "--file", "startkderc", "--group", "General", "--key", "systemdBoot",
         "false"}},
       90,
+      true,
       "plasmashell",
       "Desktop @ ",
       "plasmashell",
@@ -148,6 +153,13 @@ const DesktopFacts& Facts(DesktopKind kind) {
        "org.freedesktop.Notifications", "Inhibited"},
       {},
       false};
+  static const DesktopFacts kGnomeWithoutTray = [] {
+    DesktopFacts facts = kGnome;
+    facts.name = "GNOME without AppIndicator";
+    facts.preparation = GnomeShell::Settings(false);
+    facts.statusNotifierHost = false;
+    return facts;
+  }();
   switch (kind) {
     case DesktopKind::Xfce:
       return kXfce;
@@ -158,9 +170,11 @@ const DesktopFacts& Facts(DesktopKind kind) {
     case DesktopKind::Gnome:
       return kGnome;
     case DesktopKind::Kde:
+      return kKde;
+    case DesktopKind::GnomeWithoutTray:
       break;
   }
-  return kKde;
+  return kGnomeWithoutTray;
 }
 
 RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() / "session") {
@@ -278,7 +292,9 @@ bool RealSession::StartShell() {
 }
 
 std::string RealSession::Missing() const {
-  if (!mBus->HasOwner("org.kde.StatusNotifierWatcher")) return "no StatusNotifierWatcher";
+  if (Desktop().statusNotifierHost && !mBus->HasOwner("org.kde.StatusNotifierWatcher")) {
+    return "no StatusNotifierWatcher";
+  }
   if (Desktop().wayland) return "the shell has not started with its desktop icons";
   return std::string("no \"") + Desktop().desktopWindowName + "\" window";
 }
@@ -288,7 +304,9 @@ RealSession::~RealSession() {
 }
 
 bool RealSession::Ready() const {
-  if (!mBus->HasOwner("org.kde.StatusNotifierWatcher")) return false;
+  if (Desktop().statusNotifierHost && !mBus->HasOwner("org.kde.StatusNotifierWatcher")) {
+    return false;
+  }
   if (Desktop().wayland) {
     try {
       if (Eval("!Main.layoutManager._startingUp && !Main.overview.visible") != "true") return false;

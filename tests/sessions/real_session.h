@@ -12,7 +12,8 @@
 
 namespace Sessions {
 
-enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome, Kde };
+// GnomeWithoutTray: GNOME Shell without the AppIndicator extension, which shows no status icons.
+enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome, Kde, GnomeWithoutTray };
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
 struct DesktopFacts {
@@ -27,7 +28,8 @@ struct DesktopFacts {
   bool systemBus;
   // Commands run as the user before the session starts.
   std::vector<std::vector<std::string>> preparation;
-  int startSeconds;  // how long a start may take on a loaded machine
+  int startSeconds;         // how long a start may take on a loaded machine
+  bool statusNotifierHost;  // whether its panel shows status icons (has a watcher)
   // The X11 window that draws the desktop icons (none on a Wayland shell): its class and the
   // start of its name.
   const char* desktopWindowClass;
