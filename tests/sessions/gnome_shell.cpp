@@ -74,18 +74,6 @@ std::vector<std::string> EnableAppIndicator() {
   return EnabledExtensions(true);
 }
 
-std::string Eval(const SessionBusClient& bus, const std::string& script) {
-  const Platform::Linux::GVariantPtr reply =
-      bus.Call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
-               g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(bs)"));
-  if (!reply) throw std::runtime_error("the shell does not answer");
-  gboolean ok = FALSE;
-  const gchar* result = nullptr;
-  g_variant_get(reply.get(), "(b&s)", &ok, &result);
-  if (!ok) throw std::runtime_error(std::string("the shell's script failed: ") + result);
-  return result;
-}
-
 void Screenshot(const SessionBusClient& bus, const fs::path& file) {
   bus.Call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
            "org.gnome.Shell.Screenshot", "Screenshot",

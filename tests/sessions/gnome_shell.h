@@ -17,8 +17,6 @@ std::vector<std::vector<std::string>> Settings(bool appIndicator = true);
 // The command that turns the AppIndicator extension on, as a user would in Extensions.
 std::vector<std::string> EnableAppIndicator();
 
-// JavaScript run inside the shell; its result as JSON. Throws when the shell does not answer.
-std::string Eval(const SessionBusClient& bus, const std::string& script);
 // The shell's own picture of its screen, written by the shell (as the session's user) to the file.
 void Screenshot(const SessionBusClient& bus, const std::filesystem::path& file);
 

@@ -243,23 +243,12 @@ std::vector<::Desktop::XWindow> Popups(const RealSession& session) {
   return popups;
 }
 
-// The top right of the screen, where a shell draws its notification popups on its own stage.
-std::string PopupArea(const RealSession& session) {
-  const fs::path shot = session.Home() / "popups.png";
-  session.ScreenshotOf(780, 0, 500, 120, shot);
-  return ::Desktop::Run({"identify", "-format", "%#", shot.string()}, session.ToolEnvironment());
-}
-
 TEST_P(RealDesktopTest, PresentationModeHoldsBackNotificationPopupsUntilItEnds) {
   const DesktopFacts& desktop = session->Desktop();
-  const char* popupClass = desktop.popupClass;
-  const bool drawnOnStage = popupClass == nullptr && !desktop.wayland;
-  const std::string empty = drawnOnStage ? PopupArea(*session) : "";
+  // Popup windows, or what the shell that draws them on its stage says.
   const auto popups = [&]() -> std::size_t {
-    if (popupClass != nullptr) return Popups(*session).size();
-    // GNOME Shell shows one banner at a time, which its message tray holds.
-    if (desktop.wayland) return session->Eval("Main.messageTray._banner !== null") == "true";
-    return PopupArea(*session) != empty ? 1 : 0;
+    if (desktop.popupScript != nullptr) return session->Eval(desktop.popupScript) == "true";
+    return Popups(*session).size();
   };
   const std::string before = User(session->Desktop().doNotDisturb);
   std::string id = Notify(*session);

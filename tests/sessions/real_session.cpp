@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@ namespace Sessions {
 namespace {
 
 namespace fs = std::filesystem;
+using Platform::Linux::GVariantPtr;
 
 constexpr uid_t kNobody = 65534;
 const std::vector<std::string> kAsNobody{"setpriv", "--reuid=65534", "--regid=65534",
@@ -78,7 +80,9 @@ const DesktopFacts& Facts(DesktopKind kind) {
       nullptr,
       {"xfconf-query", "-c", "xfce4-notifyd", "-p", "/do-not-disturb"},
       {"xfconf-query", "-c", "xfce4-desktop", "-p", "/desktop-icons/style"},
-      false};
+      false,
+      nullptr,
+      nullptr};
   static const DesktopFacts kMate{
       "MATE",
       {"mate-session"},
@@ -95,7 +99,9 @@ const DesktopFacts& Facts(DesktopKind kind) {
       nullptr,
       {"dconf", "read", "/org/mate/notification-daemon/do-not-disturb"},
       {"dconf", "read", "/org/mate/desktop/background/show-desktop-icons"},
-      true};
+      true,
+      nullptr,
+      nullptr};
   static const DesktopFacts kCinnamon{
       "Cinnamon",
       {"cinnamon-session", "--session", "cinnamon2d"},
@@ -112,7 +118,9 @@ const DesktopFacts& Facts(DesktopKind kind) {
       nullptr,
       {"dconf", "read", "/org/cinnamon/desktop/notifications/display-notifications"},
       {"dconf", "read", "/org/nemo/desktop/desktop-layout"},
-      true};
+      true,
+      "org.Cinnamon",
+      "Main.messageTray._notificationState !== 0"};
   static const DesktopFacts kGnome{
       "GNOME",
       {"gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
@@ -130,7 +138,9 @@ const DesktopFacts& Facts(DesktopKind kind) {
       nullptr,
       {"gsettings", "get", "org.gnome.desktop.notifications", "show-banners"},
       {"gsettings", "get", "org.gnome.shell", "disabled-extensions"},
-      true};
+      true,
+      "org.gnome.Shell",
+      "Main.messageTray._banner !== null"};
   // Plasma starts its session services itself rather than through systemd; kded's status
   // notifier module is the watcher, plasmashell the notification server and the desktop.
   static const DesktopFacts kKde{
@@ -152,7 +162,9 @@ const DesktopFacts& Facts(DesktopKind kind) {
        "/org/freedesktop/Notifications", "--method", "org.freedesktop.DBus.Properties.Get",
        "org.freedesktop.Notifications", "Inhibited"},
       {},
-      false};
+      false,
+      nullptr,
+      nullptr};
   static const DesktopFacts kGnomeWithoutTray = [] {
     DesktopFacts facts = kGnome;
     facts.name = "GNOME without AppIndicator";
@@ -339,8 +351,18 @@ bool RealSession::DesktopDrawn() const {
 }
 
 std::string RealSession::Eval(const std::string& script) const {
-  if (!Desktop().wayland) throw std::logic_error("only GNOME Shell runs scripts");
-  return GnomeShell::Eval(*mBus, script);
+  if (Desktop().shell == nullptr) throw std::logic_error("this desktop's shell runs no scripts");
+  std::string path = std::string("/") + Desktop().shell;
+  std::replace(path.begin(), path.end(), '.', '/');
+  const GVariantPtr reply =
+      mBus->Call(Desktop().shell, path, Desktop().shell, "Eval",
+                 g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(bs)"));
+  if (!reply) throw std::runtime_error("the shell does not answer");
+  gboolean ok = FALSE;
+  const gchar* result = nullptr;
+  g_variant_get(reply.get(), "(b&s)", &ok, &result);
+  if (!ok) throw std::runtime_error(std::string("the shell's script failed: ") + result);
+  return result;
 }
 
 void RealSession::EndEveryProcess() {

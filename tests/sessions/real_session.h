@@ -42,6 +42,10 @@ struct DesktopFacts {
   std::vector<std::string> desktopIcons;  // reads the desktop's setting for its icons
   // Whether the window that draws the icons goes away with them (else they are drawn inside it).
   bool iconsWindowGoes;
+  // The D-Bus name of a shell that runs scripts for the tests (its Eval), or none.
+  const char* shell;
+  // Where popups are drawn on the shell's stage: a script that is true while one shows.
+  const char* popupScript;
 };
 
 const DesktopFacts& Facts(DesktopKind kind);
@@ -79,7 +83,8 @@ class RealSession {
   std::vector<::Desktop::XWindow> ViewableWindows(const std::string& className) const;
   // Whether the window that draws the desktop's icons is on the screen.
   bool DesktopDrawn() const;
-  // GNOME Shell only: JavaScript run inside the shell, its result as JSON; throws when it fails.
+  // GNOME Shell and Cinnamon: JavaScript run inside the shell, its result as JSON; throws when
+  // it fails.
   std::string Eval(const std::string& script) const;
   void Screenshot(const std::filesystem::path& file) const;
   void ScreenshotOf(int x, int y, int width, int height, const std::filesystem::path& file) const;
