@@ -34,7 +34,7 @@ test: build
 test-fast: build
 	@ctest --preset $(PRESET) -LE sessions
 
-# Only Plovix in the real desktop sessions (Xfce, MATE).
+# Only Plovix in the real desktop sessions (Xfce, MATE, Cinnamon, GNOME, KDE Plasma).
 test-desktops: build
 	@ctest --preset $(PRESET) -L sessions
 
