@@ -17,35 +17,35 @@ enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome, Kde, GnomeWithoutTray };
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
 struct DesktopFacts {
-  const char* name;
-  std::vector<std::string> session;  // the session manager's or shell's command
+  const char* name = nullptr;
+  std::vector<std::string> session{};  // the session manager's or shell's command
   // The D-Bus service file of its notification daemon; none where the shell is the daemon.
-  const char* notificationsService;
-  const char* currentDesktop;  // XDG_CURRENT_DESKTOP
+  const char* notificationsService = nullptr;
+  const char* currentDesktop = nullptr;  // XDG_CURRENT_DESKTOP
   // A Wayland shell is its own display server; its X11 clients go to the Xwayland it starts.
-  bool wayland;
+  bool wayland = false;
   // Whether it needs a system bus to start (a stand-in is given; the others get none).
-  bool systemBus;
+  bool systemBus = false;
   // Commands run as the user before the session starts.
-  std::vector<std::vector<std::string>> preparation;
-  int startSeconds;         // how long a start may take on a loaded machine
-  bool statusNotifierHost;  // whether its panel shows status icons (has a watcher)
+  std::vector<std::vector<std::string>> preparation{};
+  int startSeconds = 45;           // how long a start may take on a loaded machine
+  bool statusNotifierHost = true;  // whether its panel shows status icons (has a watcher)
   // The X11 window that draws the desktop icons (none on a Wayland shell): its class and the
   // start of its name.
-  const char* desktopWindowClass;
-  const char* desktopWindowName;
+  const char* desktopWindowClass = nullptr;
+  const char* desktopWindowName = nullptr;
   // The class of a notification popup window; none where popups are drawn on the shell's stage.
-  const char* popupClass;
+  const char* popupClass = nullptr;
   // The popup's _NET_WM_WINDOW_TYPE where the class alone does not tell it (a shell's).
-  const char* popupType;
-  std::vector<std::string> doNotDisturb;  // reads the desktop's Do Not Disturb setting
-  std::vector<std::string> desktopIcons;  // reads the desktop's setting for its icons
+  const char* popupType = nullptr;
+  std::vector<std::string> doNotDisturb{};  // reads the desktop's Do Not Disturb setting
+  std::vector<std::string> desktopIcons{};  // reads the desktop's setting for its icons
   // Whether the window that draws the icons goes away with them (else they are drawn inside it).
-  bool iconsWindowGoes;
+  bool iconsWindowGoes = false;
   // The D-Bus name of a shell that runs scripts for the tests (its Eval), or none.
-  const char* shell;
+  const char* shell = nullptr;
   // Where popups are drawn on the shell's stage: a script that is true while one shows.
-  const char* popupScript;
+  const char* popupScript = nullptr;
 };
 
 const DesktopFacts& Facts(DesktopKind kind);

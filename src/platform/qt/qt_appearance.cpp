@@ -6,11 +6,11 @@
 #include <string>
 
 #ifndef Q_OS_MACOS
-#include <gio/gio.h>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+
+#include "platform/linux/gsettings_open.h"
 #endif
 
 namespace Platform::Qt {
@@ -48,19 +48,11 @@ std::optional<bool> GnomePrefersDark() {
   if (!qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("GNOME"))) {
     return std::nullopt;
   }
-  constexpr const char* kSchema = "org.gnome.desktop.interface";
-  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-  GSettingsSchema* schema =
-      source != nullptr ? g_settings_schema_source_lookup(source, kSchema, TRUE) : nullptr;
-  if (schema == nullptr) return std::nullopt;
-  const bool known = g_settings_schema_has_key(schema, "color-scheme") != FALSE;
-  g_settings_schema_unref(schema);
-  if (!known) return std::nullopt;
-  GSettings* settings = g_settings_new(kSchema);
-  gchar* scheme = g_settings_get_string(settings, "color-scheme");
+  const auto settings = Linux::OpenGSettings("org.gnome.desktop.interface", "color-scheme");
+  if (!settings) return std::nullopt;
+  gchar* scheme = g_settings_get_string(settings.get(), "color-scheme");
   const std::string value = scheme;
   g_free(scheme);
-  g_object_unref(settings);
   if (value == "prefer-dark") return true;
   if (value == "prefer-light") return false;
   return std::nullopt;

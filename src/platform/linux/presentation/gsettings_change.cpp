@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/linux/gsettings_open.h"
 #include "platform/linux/presentation/variant_text.h"
 
 namespace Platform::Linux {
@@ -53,16 +54,8 @@ std::string GSettingsChange::Id() const {
   return "gsettings " + mSchema + " " + mKey;
 }
 
-// Looks the schema up first: GSettings ends the process for a schema it does not know.
 GObjectPtr<GSettings> GSettingsChange::Open() const {
-  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-  if (source == nullptr) return nullptr;
-  GSettingsSchema* schema = g_settings_schema_source_lookup(source, mSchema.c_str(), TRUE);
-  if (schema == nullptr) return nullptr;
-  const bool hasKey = g_settings_schema_has_key(schema, mKey.c_str()) != FALSE;
-  GObjectPtr<GSettings> settings(hasKey ? g_settings_new_full(schema, nullptr, nullptr) : nullptr);
-  g_settings_schema_unref(schema);
-  return settings;
+  return OpenGSettings(mSchema, mKey);
 }
 
 void GSettingsChange::Apply() {

@@ -148,13 +148,16 @@ StatusNotifierItem::StatusNotifierItem(std::string id, std::string title,
   }
   // The watcher present now is registered with at once, so the first answer is known before the
   // menu is placed; later ones as they come.
-  const GVariantPtr has(g_dbus_connection_call_sync(
+  const GVariantPtr owner(g_dbus_connection_call_sync(
       mConnection.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "NameHasOwner", g_variant_new("(s)", kWatcher), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
+      "GetNameOwner", g_variant_new("(s)", kWatcher), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
       -1, nullptr, nullptr));
-  gboolean present = FALSE;
-  if (has) g_variant_get(has.get(), "(b)", &present);
-  if (present) mRegistered = RegisterNow();
+  if (owner) {
+    const gchar* name = nullptr;
+    g_variant_get(owner.get(), "(&s)", &name);
+    mWatcherOwner = name;
+    mRegistered = RegisterNow();
+  }
   mWatch =
       g_bus_watch_name_on_connection(mConnection.get(), kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                      &StatusNotifierItem::OnWatcherAppeared,
@@ -173,21 +176,18 @@ StatusNotifierItem::~StatusNotifierItem() {
                          -1, nullptr, nullptr, nullptr);
 }
 
-void StatusNotifierItem::OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*,
+void StatusNotifierItem::OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner,
                                            gpointer self) {
   auto* item = static_cast<StatusNotifierItem*>(self);
-  // The first report is about the watcher already registered with in the constructor.
-  if (item->mRegistered && item->mFirstReport) {
-    item->mFirstReport = false;
-    return;
-  }
-  item->mFirstReport = false;
+  // The watcher registered with in the constructor is reported too.
+  if (item->mRegistered && item->mWatcherOwner == owner) return;
+  item->mWatcherOwner = owner;
   item->SetRegistered(item->RegisterNow());
 }
 
 void StatusNotifierItem::OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self) {
   auto* item = static_cast<StatusNotifierItem*>(self);
-  item->mFirstReport = false;
+  item->mWatcherOwner.clear();
   item->SetRegistered(false);
 }
 

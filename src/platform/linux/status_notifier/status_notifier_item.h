@@ -65,8 +65,7 @@ class StatusNotifierItem {
   unsigned mWatch = 0;
   unsigned mRevision = 1;
   bool mRegistered = false;
-  // The watcher's first report after the start, about the one registered with at once.
-  bool mFirstReport = true;
+  std::string mWatcherOwner;  // the unique name of the watcher registered with
 };
 
 }  // namespace Platform::Linux
