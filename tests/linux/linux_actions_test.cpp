@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "linux/test_journal.h"
 #include "linux/x11_test_windows.h"
 #include "platform/linux/presentation/linux_script_engine.h"
+#include "sessions/session_bus_client.h"
 #include "support/temporary_folder.h"
 
 namespace Platform::Linux {
@@ -374,6 +376,19 @@ TEST(RestoreJournalTest, OnlyTheSameClientsMinimisedWindowsComeBack) {
   EXPECT_FALSE(std::filesystem::exists(journal.File()));
 }
 
+// What a killed run had sent before it died still arrives, and a user's next start comes after
+// that: once its connections are gone from the bus, dconf's writer and xfconfd have everything it
+// sent when they answer a later call.
+void WaitForWhatItSent(pid_t killed) {
+  const Sessions::SessionBusClient bus(std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return !bus.HasConnectionOf(killed); }));
+  constexpr const char* kCallAfter = "/org/plovix/tests/call-after";
+  ASSERT_NE(gSession->Output({"dconf", "write", kCallAfter, "true"}), "(failed)");
+  gSession->Output({"dconf", "reset", kCallAfter});
+  ASSERT_NE(gSession->Output({"xfconf-query", "-c", "xfce4-desktop", "-p", "/plovix-test"}),
+            "(failed)");
+}
+
 // Killed at random moments while switching, journal writes included: whatever the moment, the
 // journal is whole and the next start puts every setting back as the user had it.
 TEST(RestoreJournalTest, AKillAtAnyMomentOfASwitchIsUndoneAtTheNextStart) {
@@ -390,6 +405,7 @@ TEST(RestoreJournalTest, AKillAtAnyMomentOfASwitchIsUndoneAtTheNextStart) {
       std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
       loop.Signal(SIGKILL);
       ASSERT_TRUE(loop.WaitFor(std::chrono::seconds(10)).has_value());
+      WaitForWhatItSent(loop.Pid());
     }
     RestoreJournal next(journal.files, journal.File(), journal.log);
     LinuxScriptEngine restarted(nullptr, next, journal.log);

@@ -24,6 +24,28 @@ bool SessionBusClient::HasOwner(const std::string& name) const {
   return owned != FALSE;
 }
 
+bool SessionBusClient::HasConnectionOf(pid_t process) const {
+  const GVariantPtr names =
+      Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+           nullptr, G_VARIANT_TYPE("(as)"));
+  if (!names) throw std::runtime_error("the bus does not list its names");
+  GVariantIter* iter = nullptr;
+  g_variant_get(names.get(), "(as)", &iter);
+  const gchar* name = nullptr;
+  bool found = false;
+  while (!found && g_variant_iter_next(iter, "&s", &name)) {
+    if (name[0] != ':') continue;
+    const GVariantPtr owner =
+        Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+             "GetConnectionUnixProcessID", g_variant_new("(s)", name), G_VARIANT_TYPE("(u)"));
+    guint32 pid = 0;
+    if (owner) g_variant_get(owner.get(), "(u)", &pid);
+    found = owner && static_cast<pid_t>(pid) == process;
+  }
+  g_variant_iter_free(iter);
+  return found;
+}
+
 GVariantPtr SessionBusClient::Call(const std::string& name, const std::string& path,
                                    const std::string& interface, const std::string& method,
                                    GVariant* parameters, const GVariantType* replyType) const {

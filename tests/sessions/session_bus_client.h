@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/linux/glib_pointers.h"
@@ -12,6 +14,9 @@ class SessionBusClient {
   explicit SessionBusClient(const std::string& address);
 
   bool HasOwner(const std::string& name) const;
+  // Whether the process still has a connection to the bus: the bus lets go of a connection only
+  // after it has passed on every message that came from it.
+  bool HasConnectionOf(pid_t process) const;
   // The reply, or nothing when the call failed.
   Platform::Linux::GVariantPtr Call(const std::string& name, const std::string& path,
                                     const std::string& interface, const std::string& method,
