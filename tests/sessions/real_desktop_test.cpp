@@ -418,17 +418,21 @@ TEST(RealDesktopWithoutStatusIconsTest, GnomeTellsOnceAndShowsTheIconWhenTheExte
   EXPECT_EQ(messages(), 1U) << "told more than once";
 }
 
+std::string DesktopName(const ::testing::TestParamInfo<DesktopKind>& info) {
+  return Facts(info.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
                                            DesktopKind::Cinnamon, DesktopKind::Gnome,
                                            DesktopKind::Kde),
-                         [](const auto& info) { return std::string(Facts(info.param).name); });
+                         DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopIconsTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
                                            DesktopKind::Cinnamon, DesktopKind::Gnome),
-                         [](const auto& info) { return std::string(Facts(info.param).name); });
+                         DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, DarkStyleTest, ::testing::Values(DesktopKind::Gnome),
-                         [](const auto& info) { return std::string(Facts(info.param).name); });
+                         DesktopName);
 
 }  // namespace
 }  // namespace Sessions

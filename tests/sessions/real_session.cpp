@@ -231,20 +231,16 @@ bool RealSession::StartOnce() {
     mSystemBusDaemon = StartBus(mRoot / "runtime" / "system-bus", mSessionEnvironment);
   }
   for (const auto& command : Desktop().preparation) RunAsUser(command);
-  if (Desktop().wayland) return StartShell();
   mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), environment,
-                                                  mRoot / "session.log", mRoot / "session.log");
-  return ::Desktop::WaitUntil([&] { return Ready(); },
-                              std::chrono::seconds(Desktop().startSeconds));
-}
-
-bool RealSession::StartShell() {
-  mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), mSessionEnvironment,
                                                   mRoot / "session.log", mRoot / "session.log");
   if (!::Desktop::WaitUntil([&] { return Ready(); },
                             std::chrono::seconds(Desktop().startSeconds))) {
     return false;
   }
+  return !Desktop().wayland || JoinXwayland();
+}
+
+bool RealSession::JoinXwayland() {
   // X11 clients, Plovix's Qt among them, go to the shell's Xwayland; the test's own X11
   // connections (as root) are let in by the session's user.
   const auto displays = GnomeShell::XwaylandDisplays(SessionLog());
@@ -285,12 +281,12 @@ bool RealSession::Ready() const {
   }
   if (Desktop().wayland) {
     try {
-      if (Eval("!Main.layoutManager._startingUp && !Main.overview.visible") != "true") return false;
+      return Eval("!Main.layoutManager._startingUp && !Main.overview.visible") == "true" &&
+             DesktopDrawn();
     } catch (const std::exception&) {
-      return false;
+      return false;  // the shell does not answer yet
     }
   }
-  if (Desktop().wayland) return DesktopDrawn();
   // Some desktops draw their icons in a window that xwininfo never calls viewable (xfdesktop's).
   for (const auto& window : ::Desktop::AllWindows(mToolEnvironment)) {
     if (window.className == Desktop().desktopWindowClass &&

@@ -93,8 +93,8 @@ class RealSession {
  private:
   // Starts the X server, the bus and the session; whether it became ready.
   bool StartOnce();
-  // The Wayland shell's part of the start, once the session bus is there.
-  bool StartShell();
+  // Once the Wayland shell is ready: X11 clients, the test's own too, go to its Xwayland.
+  bool JoinXwayland();
   std::unique_ptr<::Desktop::Process> StartBus(const std::filesystem::path& socket,
                                                const std::vector<std::string>& environment);
   bool Ready() const;

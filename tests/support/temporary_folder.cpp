@@ -42,8 +42,7 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
-void MakeRunnable(const std::filesystem::path& path) {
-  namespace fs = std::filesystem;
+void MakeRunnable(const fs::path& path) {
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
                             fs::perms::group_exec | fs::perms::others_exec);
 }

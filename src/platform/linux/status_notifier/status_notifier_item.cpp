@@ -345,7 +345,7 @@ void StatusNotifierItem::OnMenuCall(GDBusConnection*, const gchar*, const gchar*
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
     g_variant_unref(value);
   } else if (name == "Event") {
-    item->MenuEvent(parameters, invocation);
+    item->MenuEvent(parameters, entries, invocation);
   } else if (name == "EventGroup") {
     GVariantIter* events = nullptr;
     g_variant_get(parameters, "(a(isvu))", &events);
@@ -374,12 +374,12 @@ void StatusNotifierItem::OnMenuCall(GDBusConnection*, const gchar*, const gchar*
   }
 }
 
-void StatusNotifierItem::MenuEvent(GVariant* parameters, GDBusMethodInvocation* invocation) {
+void StatusNotifierItem::MenuEvent(GVariant* parameters, const std::vector<ExportedEntry>& entries,
+                                   GDBusMethodInvocation* invocation) {
   gint32 id = 0;
   const gchar* event = nullptr;
   g_variant_get(parameters, "(i&svu)", &id, &event, nullptr, nullptr);
   std::size_t index = 0;
-  const std::vector<ExportedEntry> entries = mSource.Entries();
   if (!DBusMenuIndex(id, entries.size(), index)) {
     InvalidId(invocation, id);
     return;

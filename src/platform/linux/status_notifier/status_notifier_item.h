@@ -50,7 +50,8 @@ class StatusNotifierItem {
   void SetRegistered(bool registered);
   void Emit(const char* path, const char* interface, const char* signal, GVariant* parameters);
   GVariant* Icon() const;
-  void MenuEvent(GVariant* parameters, GDBusMethodInvocation* invocation);
+  void MenuEvent(GVariant* parameters, const std::vector<ExportedEntry>& entries,
+                 GDBusMethodInvocation* invocation);
 
   std::string mId;
   std::string mTitle;
