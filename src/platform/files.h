@@ -53,9 +53,10 @@ class Files {
   // few set-aside copies are kept.
   virtual void KeepAside(const std::filesystem::path& path, std::string_view content) = 0;
 
-  // Renames the regular file at the path (a link's target) to the next free set-aside name beside
-  // it, without reading it. Nothing at the path is nothing to do.
-  virtual void MoveAside(const std::filesystem::path& path) = 0;
+  // Renames to the next free set-aside name beside it, without opening it: with FollowToFile the
+  // regular file at the path (a link's target), with ReplaceLink whatever is at the path itself
+  // (a link, never its target; a FIFO or a folder too). Nothing at the path is nothing to do.
+  virtual void MoveAside(const std::filesystem::path& path, Links links) = 0;
 
   // Removes the file (a link itself, never its target); nothing at the path is nothing to do.
   virtual void Remove(const std::filesystem::path& path) = 0;

@@ -89,7 +89,7 @@ bool Prefs::Save() {
   const std::string text = RenderExpanded(mPreferences);
   try {
     if (mMoveAside) {
-      mFiles.MoveAside(mPreferencesFile);
+      mFiles.MoveAside(mPreferencesFile, Platform::Files::Links::FollowToFile);
       mMoveAside = false;
     } else if (mUnloadedText) {
       mFiles.KeepAside(mPreferencesFile, *mUnloadedText);

@@ -48,7 +48,7 @@ class FakeFiles : public Platform::Files {
     Replace(AsideName(path), content, Links::ReplaceLink);
   }
 
-  void MoveAside(const std::filesystem::path& path) override {
+  void MoveAside(const std::filesystem::path& path, Links /*links*/) override {
     const auto file = files.find(path);
     if (file == files.end()) return;
     const std::string content = file->second;

@@ -250,14 +250,14 @@ void PosixFiles::KeepAside(const fs::path& path, std::string_view content) {
   FlushFolder(folder);
 }
 
-void PosixFiles::MoveAside(const fs::path& path) {
-  const fs::path target = ResolveLink(path);
+void PosixFiles::MoveAside(const fs::path& path, Links links) {
+  const fs::path target = links == Links::FollowToFile ? ResolveLink(path) : path;
   struct stat info {};
   if (::lstat(target.c_str(), &info) != 0) {
     if (errno == ENOENT) return;
     Fail("Cannot look for", target, errno);
   }
-  RequireRegularFile(info, target);
+  if (links == Links::FollowToFile) RequireRegularFile(info, target);
   const fs::path folder = FolderOf(target);
   RenameToFreeAsideName(target, folder, target.filename().string());
   FlushFolder(folder);

@@ -16,7 +16,7 @@ class PosixFiles : public Files {
   std::string Read(const std::filesystem::path& path, std::size_t maxSize) const override;
   void Replace(const std::filesystem::path& path, std::string_view content, Links links) override;
   void KeepAside(const std::filesystem::path& path, std::string_view content) override;
-  void MoveAside(const std::filesystem::path& path) override;
+  void MoveAside(const std::filesystem::path& path, Links links) override;
   void Remove(const std::filesystem::path& path) override;
   void RemoveLeftovers(const std::filesystem::path& path) override;
 };

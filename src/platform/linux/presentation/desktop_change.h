@@ -1,5 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+#include <string>
+
 namespace Platform::Linux {
 
 // One setting of the desktop that presentation mode changes. Apply writes what was there, and
@@ -13,6 +16,12 @@ class DesktopChange {
   virtual ~DesktopChange() = default;
   virtual void Apply() = 0;
   virtual void Restore() = 0;
+  // Whether a journal entry read from the file is one this change writes: its id, its members
+  // and their kinds and sizes, a value set that is the one this change sets and a value before of
+  // the setting's own type. Nothing else is ever applied. A change without entries accepts none.
+  virtual bool Accepts(const std::string& /*id*/, const nlohmann::json& /*entry*/) const {
+    return false;
+  }
 };
 
 }  // namespace Platform::Linux

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/linux/gsettings_open.h"
+#include "platform/linux/presentation/journal_entry.h"
 #include "platform/linux/presentation/variant_text.h"
 
 namespace Platform::Linux {
@@ -27,6 +28,23 @@ GVariantPtr ListOf(const std::vector<std::string>& texts) {
 bool Equal(GVariant* a, GVariant* b) {
   return a != nullptr && b != nullptr && g_variant_equal(a, b) != FALSE;
 }
+
+// The key's own description in its schema.
+struct SchemaKey {
+  explicit SchemaKey(GSettings* settings, const std::string& name) {
+    GSettingsSchema* schema = nullptr;
+    g_object_get(settings, "settings-schema", &schema, nullptr);
+    key = g_settings_schema_get_key(schema, name.c_str());
+    g_settings_schema_unref(schema);
+  }
+  ~SchemaKey() { g_settings_schema_key_unref(key); }
+  SchemaKey(const SchemaKey&) = delete;
+  SchemaKey& operator=(const SchemaKey&) = delete;
+
+  GSettingsSchemaKey* key;
+};
+
+const GVariantType* kStringList = G_VARIANT_TYPE_STRING_ARRAY;
 
 }  // namespace
 
@@ -80,9 +98,13 @@ void GSettingsChange::ApplyFixed(GSettings* settings) {
   } else {
     const GVariantPtr user(g_settings_get_user_value(settings, mKey.c_str()));
     entry["user"] = VariantText(user.get());
+    if (!FitsJournal(entry["user"])) {
+      mLog.Write("Left " + Id() + " as it is: its value is too long to keep.");
+      return;
+    }
   }
   entry["set"] = VariantText(mValue.get());
-  mJournal.Put(Id(), entry);
+  if (!mJournal.Put(Id(), entry)) return;
   g_settings_set_value(settings, mKey.c_str(), mValue.get());
 }
 
@@ -93,11 +115,34 @@ void GSettingsChange::ApplyListText(GSettings* settings) {
   std::vector<std::string> texts = Texts(current.get());
   const bool present = std::find(texts.begin(), texts.end(), *mText) != texts.end();
   const GVariantPtr user(g_settings_get_user_value(settings, mKey.c_str()));
-  mJournal.Put(Id(), {{"added", present ? nlohmann::json(nullptr) : nlohmann::json(*mText)},
-                      {"user", VariantText(user.get())}});
+  const nlohmann::json userText = VariantText(user.get());
+  if (!FitsJournal(userText)) {
+    mLog.Write("Left " + Id() + " as it is: its value is too long to keep.");
+    return;
+  }
+  if (!mJournal.Put(Id(), {{"added", present ? nlohmann::json(nullptr) : nlohmann::json(*mText)},
+                           {"user", userText}})) {
+    return;
+  }
   if (present) return;
   texts.push_back(*mText);
   g_settings_set_value(settings, mKey.c_str(), ListOf(texts).get());
+}
+
+bool GSettingsChange::Accepts(const std::string& id, const nlohmann::json& entry) const {
+  if (id != Id()) return false;
+  if (mText) {
+    if (!HasExactly(entry, {"added", "user"})) return false;
+    const nlohmann::json& added = entry["added"];
+    const nlohmann::json& user = entry["user"];
+    return (added.is_null() || added == *mText) &&
+           (user.is_null() || VariantOf(user, kStringList) != nullptr);
+  }
+  if (!HasExactly(entry, {"set", "user"})) return false;
+  const GVariantType* type = g_variant_get_type(mValue.get());
+  const nlohmann::json& user = entry["user"];
+  return Equal(VariantOf(entry["set"], type).get(), mValue.get()) &&
+         (user.is_null() || VariantOf(user, type) != nullptr);
 }
 
 void GSettingsChange::Restore() {
@@ -123,20 +168,26 @@ void GSettingsChange::Restore() {
 }
 
 void GSettingsChange::RestoreFixed(GSettings* settings, const nlohmann::json& entry) {
+  if (!Accepts(Id(), entry)) return;
   const GVariantPtr current(g_settings_get_value(settings, mKey.c_str()));
-  const GVariantPtr set = VariantOf(entry.value("set", nlohmann::json()));
   // The user changed it during the presentation: their value stays.
-  if (!Equal(current.get(), set.get())) return;
-  const GVariantPtr user = VariantOf(entry.value("user", nlohmann::json()));
-  if (user) {
-    g_settings_set_value(settings, mKey.c_str(), user.get());
-  } else {
+  if (!Equal(current.get(), mValue.get())) return;
+  const GVariantPtr user = VariantOf(entry["user"], g_variant_get_type(mValue.get()));
+  if (!user) {
     g_settings_reset(settings, mKey.c_str());
+    return;
   }
+  const SchemaKey key(settings, mKey);
+  if (g_settings_schema_key_range_check(key.key, user.get()) == FALSE) {
+    mLog.Write("Could not restore " + Id() + ": the value kept is outside the key's range.");
+    return;
+  }
+  g_settings_set_value(settings, mKey.c_str(), user.get());
 }
 
 void GSettingsChange::RestoreListText(GSettings* settings, const nlohmann::json& entry) {
-  const nlohmann::json added = entry.value("added", nlohmann::json());
+  if (!Accepts(Id(), entry)) return;
+  const nlohmann::json& added = entry["added"];
   if (!added.is_string()) return;
   const GVariantPtr current(g_settings_get_value(settings, mKey.c_str()));
   std::vector<std::string> texts = Texts(current.get());
@@ -145,13 +196,9 @@ void GSettingsChange::RestoreListText(GSettings* settings, const nlohmann::json&
   texts.erase(at);
   const GVariantPtr list = ListOf(texts);
   // Back to exactly the default the user had: the key keeps following the default.
-  GSettingsSchema* schema = nullptr;
-  g_object_get(settings, "settings-schema", &schema, nullptr);
-  GSettingsSchemaKey* key = g_settings_schema_get_key(schema, mKey.c_str());
-  const GVariantPtr defaultValue(g_settings_schema_key_get_default_value(key));
-  g_settings_schema_key_unref(key);
-  g_settings_schema_unref(schema);
-  if (entry.value("user", nlohmann::json()).is_null() && Equal(list.get(), defaultValue.get())) {
+  const SchemaKey key(settings, mKey);
+  const GVariantPtr defaultValue(g_settings_schema_key_get_default_value(key.key));
+  if (entry["user"].is_null() && Equal(list.get(), defaultValue.get())) {
     g_settings_reset(settings, mKey.c_str());
   } else {
     g_settings_set_value(settings, mKey.c_str(), list.get());

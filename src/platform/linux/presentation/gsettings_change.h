@@ -16,7 +16,7 @@ namespace Platform::Linux {
 // (or resets the key) while the key still holds the set value, and for a list removes only the
 // text it added, keeping every other change. A schema or key this system does not have is
 // skipped. Settings are written through the session bus (dconf): while it is gone, the journal
-// entry is kept.
+// entry is kept. A value written back is always of the key's own type and within its range.
 class GSettingsChange : public DesktopChange {
  public:
   static GSettingsChange Fixed(RestoreJournal& journal, const SessionBus& bus, DebugLog& log,
@@ -26,6 +26,7 @@ class GSettingsChange : public DesktopChange {
 
   void Apply() override;
   void Restore() override;
+  bool Accepts(const std::string& id, const nlohmann::json& entry) const override;
 
  private:
   GSettingsChange(RestoreJournal& journal, const SessionBus& bus, DebugLog& log, std::string schema,

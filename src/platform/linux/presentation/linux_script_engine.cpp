@@ -1,5 +1,8 @@
 #include "platform/linux/presentation/linux_script_engine.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/linux/presentation/gsettings_change.h"
 #include "platform/linux/presentation/kwin_show_desktop.h"
 #include "platform/linux/presentation/notification_inhibition.h"
@@ -63,10 +66,26 @@ LinuxScriptEngine::Changes& LinuxScriptEngine::ChangesOf(PresentationAction acti
 
 void LinuxScriptEngine::RestoreLeftovers() {
   mJournal.Load();
+  const std::array<Changes*, 3> all{&mDoNotDisturb, &mDesktopIcons, &mOtherWindows};
+  // Only entries that a change of this engine writes, as it writes them, are ever applied.
+  mJournal.Keep([&all](const std::string& id, const nlohmann::json& entry) {
+    return std::any_of(all.begin(), all.end(), [&](const Changes* changes) {
+      return std::any_of(changes->begin(), changes->end(),
+                         [&](const auto& change) { return change->Accepts(id, entry); });
+    });
+  });
   const std::size_t left = mJournal.Size();
   if (left == 0) return;
-  for (Changes* changes : {&mDoNotDisturb, &mDesktopIcons, &mOtherWindows}) {
-    for (const auto& change : *changes) change->Restore();
+  for (Changes* changes : all) {
+    for (const auto& change : *changes) {
+      // One change that fails keeps neither the others nor the start from going on.
+      try {
+        change->Restore();
+      } catch (const std::exception& error) {
+        mLog.Write(std::string("Could not restore a setting of an earlier presentation: ") +
+                   error.what());
+      }
+    }
   }
   // What could not be restored yet has been logged by its change and stays for later.
   if (mJournal.Size() < left)

@@ -27,7 +27,8 @@ class LinuxScriptEngine : public ScriptEngine {
   void Run(ScriptId id, std::string_view source) override;
 
   // Puts back what an earlier run left changed (a crash, a kill, the Exit command while
-  // presenting, a lost session), before the menu shows presentation mode off.
+  // presenting, a lost session), before the menu shows presentation mode off. Whatever the
+  // journal holds, this logs what it cannot use and never throws.
   void RestoreLeftovers();
 
  private:

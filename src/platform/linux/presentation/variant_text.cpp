@@ -12,10 +12,17 @@ nlohmann::json VariantText(GVariant* value) {
   return result;
 }
 
-GVariantPtr VariantOf(const nlohmann::json& text) {
-  if (!text.is_string()) return nullptr;
-  return GVariantPtr(
-      g_variant_parse(nullptr, text.get<std::string>().c_str(), nullptr, nullptr, nullptr));
+bool FitsJournal(const nlohmann::json& text) {
+  return text.is_null() ||
+         (text.is_string() && text.get_ref<const std::string&>().size() <= kMaxVariantText);
+}
+
+GVariantPtr VariantOf(const nlohmann::json& text, const GVariantType* type) {
+  if (!text.is_string() || !FitsJournal(text)) return nullptr;
+  const std::string& source = text.get_ref<const std::string&>();
+  // GVariant's text ends at the first NUL: a text with one is not what was written.
+  if (source.find('\0') != std::string::npos) return nullptr;
+  return GVariantPtr(g_variant_parse(type, source.c_str(), nullptr, nullptr, nullptr));
 }
 
 }  // namespace Platform::Linux

@@ -3,6 +3,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,10 @@ namespace Platform::Linux {
 // The other applications' windows on an X11 desktop (EWMH): Apply minimises every normal window
 // that is shown, is not Plovix's own and is no presentation (LibreOffice Impress, pdfpc), and
 // journals each with its client's identity; Restore brings back exactly those, bottom to top, but
-// only a window that still exists, is still minimised and still belongs to the same client. The
-// X requests go out in batches and their replies are read afterwards, so hundreds of windows cost
-// a few round trips.
+// only a window that still exists, is still minimised and still belongs to the same client. A
+// minimise the window manager has not done yet when Restore comes is waited for, a few seconds
+// at most. The X requests go out in batches and their replies are read afterwards, so hundreds
+// of windows cost a few round trips.
 class X11OtherWindows : public DesktopChange {
  public:
   // The connection is not owned (Qt's own, in the application); none makes this do nothing.
@@ -28,13 +31,24 @@ class X11OtherWindows : public DesktopChange {
 
   void Apply() override;
   void Restore() override;
+  bool Accepts(const std::string& id, const nlohmann::json& entry) const override;
 
-  // What tells one client's window from another's that later got the same id.
+  // What tells one client's window from another's that later got the same id: the process the
+  // window names (_NET_WM_PID, which a client may leave out), the process the X server knows
+  // for the window's connection (X-Resource; 0 for a remote client or a server without it), and
+  // the class, kept as printable ASCII ("%" and a byte's hex for any other) and, when long, cut
+  // short with a hash of the whole.
   struct Identity {
     std::uint32_t pid = 0;
+    std::uint32_t client = 0;
     std::string wmClass;
     bool operator==(const Identity&) const = default;
   };
+  // The most windows one presentation minimises, and the longest class text kept: what the
+  // journal holds of them stays well below what it reads back.
+  static constexpr std::size_t kMaxWindows = 2000;
+  static constexpr std::size_t kMaxClassText = 200;
+  static std::string ClassText(const std::string& instance, const std::string& className);
 
  private:
   struct Facts;
@@ -42,6 +56,7 @@ class X11OtherWindows : public DesktopChange {
   bool Ready();
   bool Usable() const;
   std::vector<Facts> Ask(const std::vector<xcb_window_t>& windows);
+  void AwaitMinimising(std::vector<Facts>& facts, const std::vector<Identity>& identities);
   void Minimise(xcb_window_t window);
 
   RestoreJournal& mJournal;
@@ -52,6 +67,10 @@ class X11OtherWindows : public DesktopChange {
   bool mAtomsAsked = false;
   xcb_atom_t mWmChangeState = XCB_ATOM_NONE;
   xcb_atom_t mWmState = XCB_ATOM_NONE;
+  bool mClientIds = false;  // the server tells the process of a window's connection
+  // The windows this run asked to be minimised, and when.
+  std::set<xcb_window_t> mMinimising;
+  std::chrono::steady_clock::time_point mMinimisedAt;
 };
 
 }  // namespace Platform::Linux

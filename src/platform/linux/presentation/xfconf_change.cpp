@@ -1,5 +1,6 @@
 #include "platform/linux/presentation/xfconf_change.h"
 
+#include "platform/linux/presentation/journal_entry.h"
 #include "platform/linux/presentation/variant_text.h"
 
 namespace Platform::Linux {
@@ -52,25 +53,41 @@ void XfconfChange::Apply() {
   if (mJournal.Find(Id()) == nullptr) {
     GVariantPtr old;
     if (!Read(old)) return;  // no answer: leave it alone rather than guess what was there
-    mJournal.Put(Id(), {{"old", VariantText(old.get())}, {"set", VariantText(mValue.get())}});
+    if (old && !g_variant_is_of_type(old.get(), g_variant_get_type(mValue.get()))) {
+      mLog.Write("Left " + Id() + " as it is: it holds a value of another type.");
+      return;
+    }
+    if (!mJournal.Put(Id(), {{"old", VariantText(old.get())}, {"set", VariantText(mValue.get())}}))
+      return;
   }
   CallXfconf("SetProperty",
              g_variant_new("(ssv)", mChannel.c_str(), mProperty.c_str(), mValue.get()), nullptr);
 }
 
+bool XfconfChange::Accepts(const std::string& id, const nlohmann::json& entry) const {
+  if (id != Id() || !HasExactly(entry, {"old", "set"})) return false;
+  const GVariantType* type = g_variant_get_type(mValue.get());
+  const GVariantPtr set = VariantOf(entry["set"], type);
+  return set && g_variant_equal(set.get(), mValue.get()) != FALSE &&
+         (entry["old"].is_null() || VariantOf(entry["old"], type) != nullptr);
+}
+
 void XfconfChange::Restore() {
   const nlohmann::json* entry = mJournal.Find(Id());
   if (entry == nullptr) return;
+  if (!Accepts(Id(), *entry)) {
+    mJournal.Remove(Id());
+    return;
+  }
   GVariantPtr current;
   // The entry shows that this desktop has xfconfd; after a new login it may not run yet.
   if (!mBus.Start(kXfconf) || !Read(current)) {
     mLog.Write("Could not restore " + Id() + ": xfconfd is not running; it is tried again later.");
     return;
   }
-  const GVariantPtr set = VariantOf(entry->value("set", nlohmann::json()));
   // The user changed it during the presentation: their value stays.
-  if (current && set && g_variant_equal(current.get(), set.get()) != FALSE) {
-    const GVariantPtr old = VariantOf(entry->value("old", nlohmann::json()));
+  if (current && g_variant_equal(current.get(), mValue.get()) != FALSE) {
+    const GVariantPtr old = VariantOf((*entry)["old"], g_variant_get_type(mValue.get()));
     if (old) {
       CallXfconf("SetProperty",
                  g_variant_new("(ssv)", mChannel.c_str(), mProperty.c_str(), old.get()), nullptr);

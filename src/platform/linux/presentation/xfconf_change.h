@@ -12,13 +12,16 @@ namespace Platform::Linux {
 
 // A property of Xfce's settings daemon (xfconfd), over D-Bus. Apply journals the value or that
 // the property did not exist; Restore writes the value back or removes the property again, while
-// the property still holds the value set. While xfconfd is not running, the entry is kept.
+// the property still holds the value set. While xfconfd is not running, the entry is kept. A
+// property that holds a value of another type than the one set is left alone, so that what is
+// written back is always of the property's own type.
 class XfconfChange : public DesktopChange {
  public:
   XfconfChange(RestoreJournal& journal, const SessionBus& bus, DebugLog& log, std::string channel,
                std::string property, GVariant* value);
   void Apply() override;
   void Restore() override;
+  bool Accepts(const std::string& id, const nlohmann::json& entry) const override;
 
  private:
   GVariantPtr CallXfconf(const char* method, GVariant* parameters,
