@@ -12,6 +12,7 @@
 #include "linux/fake_notification_server.h"
 #include "linux/linux_session.h"
 #include "linux/presentation_settings.h"
+#include "linux/session_environment.h"
 #include "linux/test_journal.h"
 #include "linux/x11_test_windows.h"
 #include "platform/linux/presentation/linux_script_engine.h"
@@ -23,32 +24,16 @@ namespace {
 
 using Platform::PresentationAction;
 
-Support::LinuxSession* gSession = nullptr;
-
-// One private session for the whole process, before anything starts GIO.
-class SessionEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    mSession = std::make_unique<Support::LinuxSession>();
-    gSession = mSession.get();
-  }
-  void TearDown() override {
-    gSession = nullptr;
-    mSession.reset();
-  }
-
- private:
-  std::unique_ptr<Support::LinuxSession> mSession;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+const Support::LinuxSession& Session() {
+  return Support::TheSession();
+}
 
 std::string Get(const std::string& schema, const std::string& key) {
-  return gSession->Output({"gsettings", "get", schema, key});
+  return Session().Output({"gsettings", "get", schema, key});
 }
 // The user's own value, or "" when the key has none.
 std::string UserValue(const std::string& path) {
-  return gSession->Output({"dconf", "read", path});
+  return Session().Output({"dconf", "read", path});
 }
 
 struct GSettingsCase {
@@ -65,8 +50,8 @@ class GSettingsActionTest : public ::testing::TestWithParam<GSettingsCase> {};
 
 TEST_P(GSettingsActionTest, OnChangesTheKeyAndOffPutsBackExactlyWhatWasThere) {
   const GSettingsCase& c = GetParam();
-  gSession->Output({"gsettings", "reset", c.schema, c.key});
-  if (!c.before.empty()) gSession->Output({"gsettings", "set", c.schema, c.key, c.before});
+  Session().Output({"gsettings", "reset", c.schema, c.key});
+  if (!c.before.empty()) Session().Output({"gsettings", "set", c.schema, c.key, c.before});
   ASSERT_EQ(UserValue(c.path), c.before);
 
   Support::TestJournal journal;
@@ -108,17 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinuxActionsTest, OffWithNothingRememberedChangesNothing) {
-  gSession->Output(
+  Session().Output(
       {"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
   Support::TestJournal journal;
   LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
   engine.Run({PresentationAction::DisableNotifications, false}, "");
   EXPECT_EQ(UserValue("/org/gnome/desktop/notifications/show-banners"), "false");
-  gSession->Output({"gsettings", "reset", "org.gnome.desktop.notifications", "show-banners"});
+  Session().Output({"gsettings", "reset", "org.gnome.desktop.notifications", "show-banners"});
 }
 
 std::string Xfconf(const std::string& channel, const std::string& property) {
-  return gSession->Output({"xfconf-query", "-c", channel, "-p", property});
+  return Session().Output({"xfconf-query", "-c", channel, "-p", property});
 }
 
 struct XfconfCase {
@@ -136,11 +121,11 @@ class XfconfActionTest : public ::testing::TestWithParam<XfconfCase> {};
 TEST_P(XfconfActionTest, OnSetsThePropertyAndOffRestoresOrRemovesIt) {
   const XfconfCase& c = GetParam();
   // Starts the settings daemon, as an Xfce session has it running, and sets the state before.
-  gSession->Output(
+  Session().Output(
       {"xfconf-query", "-c", c.channel, "-p", "/plovix-test", "-n", "-t", "bool", "-s", "true"});
-  gSession->Output({"xfconf-query", "-c", c.channel, "-p", c.property, "-r"});
+  Session().Output({"xfconf-query", "-c", c.channel, "-p", c.property, "-r"});
   if (!c.before.empty()) {
-    gSession->Output(
+    Session().Output(
         {"xfconf-query", "-c", c.channel, "-p", c.property, "-n", "-t", c.type, "-s", c.before});
   }
   ASSERT_EQ(Xfconf(c.channel, c.property), c.before.empty() ? "(failed)" : c.before);
@@ -225,10 +210,10 @@ using Support::kExtensions;
 using Support::kMateDnd;
 
 void ResetDesktop() {
-  Support::ResetPresentationSettings(*gSession);
+  Support::ResetPresentationSettings(Session());
 }
 std::string DesktopState() {
-  return Support::PresentationSettings(*gSession);
+  return Support::PresentationSettings(Session());
 }
 
 void SwitchAll(LinuxScriptEngine& engine, bool on) {
@@ -278,15 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
         JournalCase{"EverySettingBack", [] {}, Support::kSettingsAtStart},
         JournalCase{"TheUsersOwnValueStays",
                     [] {
-                      gSession->Output({"dconf", "write", kBanners, "true"});
-                      gSession->Output({"xfconf-query", "-c", "xfce4-desktop", "-p",
+                      Session().Output({"dconf", "write", kBanners, "true"});
+                      Session().Output({"xfconf-query", "-c", "xfce4-desktop", "-p",
                                         "/desktop-icons/style", "-s", "1"});
                     },
                     "banners true | mate  | extensions ['apps@example.org'] | xfce dnd (failed) | "
                     "xfce icons 1"},
         JournalCase{"AnotherDisabledExtensionStays",
                     [] {
-                      gSession->Output(
+                      Session().Output(
                           {"dconf", "write", kExtensions,
                            "['apps@example.org', 'ding@rastersoft.com', 'mail@example.org']"});
                     },
@@ -303,7 +288,7 @@ class BrokenJournalTest : public ::testing::TestWithParam<BrokenJournalCase> {};
 
 TEST_P(BrokenJournalTest, IsSetAsideAndLoggedAndTheStartGoesOn) {
   ResetDesktop();
-  gSession->Output({"dconf", "write", kBanners, "false"});
+  Session().Output({"dconf", "write", kBanners, "false"});
   Support::TestJournal journal;
   std::filesystem::create_directories(journal.File().parent_path());
   Support::WriteFile(journal.File(), GetParam().text);
@@ -316,7 +301,7 @@ TEST_P(BrokenJournalTest, IsSetAsideAndLoggedAndTheStartGoesOn) {
   EXPECT_NE(journal.log.lines[0].find("restore journal"), std::string::npos);
   // The user's own values are never touched by a journal that cannot be trusted.
   EXPECT_EQ(UserValue(kBanners), "false");
-  gSession->Output({"dconf", "reset", kBanners});
+  Session().Output({"dconf", "reset", kBanners});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -383,9 +368,9 @@ void WaitForWhatItSent(pid_t killed) {
   const Sessions::SessionBusClient bus(std::getenv("DBUS_SESSION_BUS_ADDRESS"));
   ASSERT_TRUE(Desktop::WaitUntil([&] { return !bus.HasConnectionOf(killed); }));
   constexpr const char* kCallAfter = "/org/plovix/tests/call-after";
-  ASSERT_NE(gSession->Output({"dconf", "write", kCallAfter, "true"}), "(failed)");
-  gSession->Output({"dconf", "reset", kCallAfter});
-  ASSERT_NE(gSession->Output({"xfconf-query", "-c", "xfce4-desktop", "-p", "/plovix-test"}),
+  ASSERT_NE(Session().Output({"dconf", "write", kCallAfter, "true"}), "(failed)");
+  Session().Output({"dconf", "reset", kCallAfter});
+  ASSERT_NE(Session().Output({"xfconf-query", "-c", "xfce4-desktop", "-p", "/plovix-test"}),
             "(failed)");
 }
 
@@ -399,7 +384,7 @@ TEST(RestoreJournalTest, AKillAtAnyMomentOfASwitchIsUndoneAtTheNextStart) {
     const std::filesystem::path ready = journal.folder.Path() / "switching";
     {
       Desktop::Process loop({PLOVIX_PRESENTATION_LOOP, journal.File().string(), ready.string()},
-                            gSession->Environment());
+                            Session().Environment());
       ASSERT_TRUE(Desktop::WaitUntil([&] { return std::filesystem::exists(ready); }));
       // The moment of the kill.
       std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
