@@ -54,6 +54,11 @@ void X11TestWindows::Minimise(xcb_window_t window) {
   xcb_flush(mConnection);
 }
 
+void X11TestWindows::Show(xcb_window_t window) {
+  xcb_map_window(mConnection, window);
+  xcb_flush(mConnection);
+}
+
 std::uint32_t X11TestWindows::State(xcb_window_t window) {
   const xcb_atom_t wmState = Atom("WM_STATE");
   auto* reply = xcb_get_property_reply(

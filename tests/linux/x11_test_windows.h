@@ -19,8 +19,9 @@ class X11TestWindows {
   // A top-level window with that WM_CLASS (instance and class alike), mapped unless told not to
   // (a window its client never showed).
   xcb_window_t Create(const std::string& wmClass, bool mapped = true);
-  // Asks the window manager to minimise the window, as a user would.
+  // Asks the window manager to minimise the window, as a user would; and to show it again.
   void Minimise(xcb_window_t window);
+  void Show(xcb_window_t window);
   // The ICCCM state: 1 normal, 3 iconic, 0 none yet.
   std::uint32_t State(xcb_window_t window);
   bool Managed(xcb_window_t window);

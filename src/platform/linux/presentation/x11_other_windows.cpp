@@ -47,8 +47,9 @@ bool Contains(const xcb_ewmh_get_atoms_reply_t& atoms, xcb_atom_t atom) {
          atoms.atoms + atoms.atoms_len;
 }
 
+// Kept as it is: none of these grows when the journal's JSON writes it.
 bool Printable(unsigned char c) {
-  return c > ' ' && c < 0x7f && c != '%';
+  return c > ' ' && c < 0x7f && c != '%' && c != '"' && c != '\\';
 }
 
 // FNV-1a: tells two long classes apart that share the part that is kept.

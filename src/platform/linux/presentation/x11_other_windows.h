@@ -36,7 +36,8 @@ class X11OtherWindows : public DesktopChange {
   // What tells one client's window from another's that later got the same id: the process the
   // window names (_NET_WM_PID, which a client may leave out), the process the X server knows
   // for the window's connection (X-Resource; 0 for a remote client or a server without it), and
-  // the class, kept as printable ASCII ("%" and a byte's hex for any other) and, when long, cut
+  // the class, kept as ASCII that JSON writes as it is ("%" and a byte's hex for any other byte)
+  // and, when long, cut
   // short with a hash of the whole.
   struct Identity {
     std::uint32_t pid = 0;
