@@ -45,16 +45,6 @@ void Shown(Support::X11TestWindows& windows, const std::vector<xcb_window_t>& id
       std::chrono::seconds(30)));
 }
 
-// Returns once the window manager has handled every request sent on the connection so far: it
-// handles them in order, so once it has minimised a window asked after them, it has seen them
-// all. The window is a presentation's, which presentation mode leaves alone.
-void Settled(Support::X11TestWindows& windows, xcb_window_t presentation) {
-  windows.Minimise(presentation);
-  ASSERT_TRUE(WaitUntil([&] { return windows.State(presentation) == 3; }));
-  windows.Show(presentation);
-  ASSERT_TRUE(WaitUntil([&] { return windows.State(presentation) == 1; }));
-}
-
 TEST(JournalWindowsTest, OffRightAfterOnBringsBackEveryWindow) {
   Desktop::DesktopSession desktop;
   Support::X11TestWindows windows(desktop.Display());
@@ -69,7 +59,7 @@ TEST(JournalWindowsTest, OffRightAfterOnBringsBackEveryWindow) {
   // Off before the window manager can have done the minimises of on.
   engine.Run({PresentationAction::HideActiveApps, true}, "");
   engine.Run({PresentationAction::HideActiveApps, false}, "");
-  Settled(windows, slides);
+  ASSERT_TRUE(windows.AwaitWindowManager(slides));
   EXPECT_TRUE(AllInState(windows, ids, 1));
   EXPECT_FALSE(fs::exists(journal.File()));
 }

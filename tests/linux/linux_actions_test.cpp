@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -324,6 +325,17 @@ TEST(RestoreJournalTest, AJournalThatCannotBeWrittenStillRestoresFromMemory) {
   EXPECT_EQ(DesktopState(), Support::kSettingsAtStart);
   ASSERT_FALSE(journal.log.lines.empty());
   EXPECT_NE(journal.log.lines[0].find("Could not write the restore journal"), std::string::npos);
+  // Said once each time presentation mode goes on, however many changes it writes.
+  const auto said = [&] {
+    return std::count_if(journal.log.lines.begin(), journal.log.lines.end(), [](const auto& line) {
+      return line.find("Could not write the restore journal") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(said(), 1);
+  SwitchAll(engine, true);
+  SwitchAll(engine, false);
+  EXPECT_EQ(said(), 2);
+  EXPECT_EQ(DesktopState(), Support::kSettingsAtStart);
 }
 
 TEST(RestoreJournalTest, OnlyTheSameClientsMinimisedWindowsComeBack) {

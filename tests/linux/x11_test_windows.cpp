@@ -1,8 +1,10 @@
 #include "linux/x11_test_windows.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace Support {
 
@@ -57,6 +59,21 @@ void X11TestWindows::Minimise(xcb_window_t window) {
 void X11TestWindows::Show(xcb_window_t window) {
   xcb_map_window(mConnection, window);
   xcb_flush(mConnection);
+}
+
+bool X11TestWindows::AwaitWindowManager(xcb_window_t spare) {
+  const auto reaches = [&](std::uint32_t state) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (State(spare) != state) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  };
+  Minimise(spare);
+  if (!reaches(3)) return false;
+  Show(spare);
+  return reaches(1);
 }
 
 std::uint32_t X11TestWindows::State(xcb_window_t window) {

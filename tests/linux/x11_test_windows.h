@@ -22,6 +22,11 @@ class X11TestWindows {
   // Asks the window manager to minimise the window, as a user would; and to show it again.
   void Minimise(xcb_window_t window);
   void Show(xcb_window_t window);
+  // Returns true once the window manager has handled every request sent on this connection so
+  // far: it handles them in order, so once it has minimised a window asked after them, it has
+  // seen them all. The spare window is shown again afterwards; a presentation's window is one
+  // that presentation mode leaves alone.
+  bool AwaitWindowManager(xcb_window_t spare);
   // The ICCCM state: 1 normal, 3 iconic, 0 none yet.
   std::uint32_t State(xcb_window_t window);
   bool Managed(xcb_window_t window);
