@@ -246,6 +246,27 @@ TEST_F(StatusNotifierItemTest, RegistersWithThePanelAndExportsTheMenuItOpensItse
   EXPECT_EQ(newEntries[0].properties, "{'label': <'Presentation Mode: On'>, 'enabled': <false>}");
 }
 
+TEST_F(StatusNotifierItemTest, TheToolTipIsItsTextAlone) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  ASSERT_EQ(watcher.Registered().size(), 1U);
+  item.Run([&] { item.Item().SetToolTip("Dravel"); });
+
+  const GVariantPtr tip = Item(watcher.Registered().front(), "ToolTip");
+  ASSERT_TRUE(tip);
+  const gchar* icon = nullptr;
+  GVariant* pixmaps = nullptr;
+  const gchar* title = nullptr;
+  const gchar* text = nullptr;
+  g_variant_get(tip.get(), "(&s@a(iiay)&s&s)", &icon, &pixmaps, &title, &text);
+  EXPECT_STREQ(icon, "");
+  EXPECT_EQ(g_variant_n_children(pixmaps), 0U);
+  EXPECT_STREQ(title, "Dravel");
+  EXPECT_STREQ(text, "");
+  g_variant_unref(pixmaps);
+}
+
 std::vector<std::size_t> Chosen(FakeSource& source) {
   std::lock_guard<std::mutex> lock(source.mutex);
   return source.chosen;

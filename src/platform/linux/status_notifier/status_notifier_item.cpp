@@ -260,8 +260,8 @@ GVariant* StatusNotifierItem::OnItemProperty(GDBusConnection*, const gchar*, con
   if (name == "IconPixmap") return item->Icon();
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return NoIcon();
   if (name == "ToolTip") {
-    return g_variant_new("(s@a(iiay)ss)", "", NoIcon(), item->mTitle.c_str(),
-                         item->mToolTip.c_str());
+    // The text is the whole tool tip: hosts show a title in bold and a text below it.
+    return g_variant_new("(s@a(iiay)ss)", "", NoIcon(), item->mToolTip.c_str(), "");
   }
   if (name == "ItemIsMenu") return g_variant_new_boolean(TRUE);
   if (name == "Menu") return g_variant_new_object_path(kMenuPath);
