@@ -162,12 +162,20 @@ TEST_F(DesktopTest, AKillWhilePresentingIsUndoneAtTheNextStart) {
 }
 
 TEST_F(DesktopTest, ASecondInstanceSaysSoAndEndsWithoutAnIcon) {
-  const fs::path errors = session.Home() / "second.log";
-  Process second({PLOVIX_EXECUTABLE}, session.Environment(), std::nullopt, errors);
-  const auto ending = second.WaitFor(seconds(10));
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->exitCode, 0);
-  EXPECT_EQ(Support::ReadFile(errors), "Plovix is already running.\n");
+  // Also a start without $XDG_RUNTIME_DIR (a login shell, a service) finds the one running.
+  std::vector<std::string> withoutRuntimeFolder;
+  for (const auto& variable : session.Environment()) {
+    if (variable.rfind("XDG_RUNTIME_DIR=", 0) != 0) withoutRuntimeFolder.push_back(variable);
+  }
+  int start = 0;
+  for (const auto& environment : {session.Environment(), withoutRuntimeFolder}) {
+    const fs::path errors = session.Home() / ("second-" + std::to_string(++start) + ".log");
+    Process second({PLOVIX_EXECUTABLE}, environment, std::nullopt, errors);
+    const auto ending = second.WaitFor(seconds(10));
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->exitCode, 0);
+    EXPECT_EQ(Support::ReadFile(errors), "Plovix is already running.\n");
+  }
   int icons = 0;
   for (const auto& window : session.AllWindows()) {
     icons += window.className == "Plovix" && window.name == "Plovix" && window.width <= 64;
