@@ -91,7 +91,7 @@ TEST_F(PrefsTest, KeysMatchWithLetterCase) {
   GivenFile(R"({"HideDesktopIcons":true})");
   ASSERT_TRUE(store.Load());
   EXPECT_THROW(store.Get("hidedesktopicons"), PreferenceNotFoundException);
-  EXPECT_EQ(store["HideDesktopIcons"].Value(), true);
+  EXPECT_EQ(store.Get("HideDesktopIcons"), true);
 }
 
 TEST_F(PrefsTest, UnknownMembersSurviveLoadAndSaveInTheirPlace) {
