@@ -13,6 +13,8 @@
 #include "desktop/failure_screenshot.h"
 #include "desktop/plovix_under_test.h"
 #include "linux/x11_test_windows.h"
+#include "sessions/session_bus_client.h"
+#include "sessions/status_notifier_menu.h"
 #include "support/temporary_folder.h"
 
 namespace Desktop {
@@ -36,10 +38,43 @@ class DesktopTest : public ::testing::Test {
   PlovixUnderTest plovix{session};
 };
 
+// The menu as Plovix exports it over D-Bus: the Qt menu that the tray shows, entry by entry.
+std::optional<Sessions::StatusNotifierMenu> ExportedMenu(const Sessions::SessionBusClient& bus,
+                                                         PlovixUnderTest& plovix) {
+  return Sessions::StatusNotifierMenu::Of(
+      bus, "org.kde.StatusNotifierItem-" + std::to_string(plovix.Process_().Pid()) + "-1");
+}
+
+// Every file in the home folder by its relative path, but the test's log of Plovix's standard
+// error and the window manager's log.
+std::vector<std::string> FilesInHome(const DesktopSession& session) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(session.Home())) {
+    const std::string path = fs::relative(entry.path(), session.Home()).string();
+    if (entry.is_directory() || path == "plovix.log" || path == ".cache/openbox/openbox.log") {
+      continue;
+    }
+    files.push_back(path);
+  }
+  return files;
+}
+
 TEST_F(DesktopTest, StartsWithTheMenuOfNineEntriesAndWritesNoFile) {
-  const XWindow menu = plovix.OpenMenu();
-  EXPECT_GT(menu.height, menu.width / 2);
-  EXPECT_FALSE(fs::exists(session.PreferencesFile()));
+  plovix.OpenMenu();
+  const Sessions::SessionBusClient bus(session.BusAddress());
+  const auto menu = ExportedMenu(bus, plovix);
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_EQ(Sessions::Describe(menu->Entries()),
+            "Presentation Mode: Off (disabled)\n"
+            "Activate Presentation Mode\n"
+            "---\n"
+            "Hide Desktop Icons (disabled) [x]\n"
+            "Disable Notifications (disabled) [x]\n"
+            "Hide Active Apps (disabled) [x]\n"
+            "---\n"
+            "Settings ...\n"
+            "Exit\n");
+  EXPECT_EQ(FilesInHome(session), std::vector<std::string>{});
   EXPECT_TRUE(plovix.LogLines().empty());
 }
 
