@@ -78,6 +78,27 @@ TEST_F(DesktopTest, StartsWithTheMenuOfNineEntriesAndWritesNoFile) {
   EXPECT_TRUE(plovix.LogLines().empty());
 }
 
+TEST_F(DesktopTest, AThousandClicksInOneGroupSwitchOnceAndTheMenuStillAnswers) {
+  const Sessions::SessionBusClient bus(session.BusAddress());
+  const auto menu = ExportedMenu(bus, plovix);
+  ASSERT_TRUE(menu.has_value());
+  GVariantBuilder events;
+  g_variant_builder_init(&events, G_VARIANT_TYPE("a(isvu)"));
+  for (int i = 0; i < 1000; ++i) {
+    g_variant_builder_add(&events, "(isvu)", 2, "clicked", g_variant_new_int32(0), 0U);
+  }
+  EXPECT_TRUE(bus.Call(menu->Service(), "/MenuBar", "com.canonical.dbusmenu", "EventGroup",
+                       g_variant_new("(@a(isvu))", g_variant_builder_end(&events)),
+                       G_VARIANT_TYPE("(ai)")));
+  EXPECT_TRUE(plovix.WaitForLogLines({"You chose menu item number 1", "1"}));
+  EXPECT_EQ(menu->Entries().at(0).label, "Presentation Mode: On");
+
+  menu->Choose("Deactivate Presentation Mode");
+  EXPECT_TRUE(WaitUntil([&] { return menu->Entries().at(0).label == "Presentation Mode: Off"; }));
+  EXPECT_EQ(plovix.LogLines(), (std::vector<std::string>{"You chose menu item number 1", "1",
+                                                         "You chose menu item number 1", "1"}));
+}
+
 TEST_F(DesktopTest, ActivatingLogsTheChoiceAndDisablesSettings) {
   plovix.OpenMenu();
   plovix.ChooseEnabledEntry(1);
