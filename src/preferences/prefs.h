@@ -15,11 +15,10 @@ namespace PreferencesModule {
 // file in the user's application data folder. It never saves by itself.
 class Prefs {
  public:
-  // Member-style access: reads through Get, assigns through Set.
+  // Member-style assignment through Set.
   class Member {
    public:
     Member(Prefs& store, std::string key) : mStore(store), mKey(std::move(key)) {}
-    const PreferenceValue& Value() const { return mStore.Get(mKey); }
     Member& operator=(PreferenceValue value) {
       mStore.Set(mKey, std::move(value));
       return *this;

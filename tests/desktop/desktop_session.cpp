@@ -35,13 +35,16 @@ DesktopSession::DesktopSession(Tray tray)
   const fs::path runtime = mFolder.Path() / "runtime";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  // Plovix takes its lock in the temporary folder too: never in the machine's own.
+  const fs::path temporary = mFolder.Path() / "tmp";
+  fs::create_directories(temporary);
   const fs::path bus = mFolder.Path() / "bus";
 
   mEnvironment = {
       PathVariable(), "HOME=" + mHome.string(), "XDG_CONFIG_HOME=" + mConfigHome.string(),
       "XDG_DATA_HOME=" + (mHome / ".local" / "share").string(),
       "XDG_CACHE_HOME=" + (mHome / ".cache").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
-      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus.string(),
+      "TMPDIR=" + temporary.string(), "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus.string(),
       // No system bus: nothing reaches the machine's own logind.
       "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (mFolder.Path() / "no-system-bus").string(),
       "LANG=C.UTF-8", "QT_QPA_PLATFORM=xcb", "QT_ACCESSIBILITY=0", "NO_AT_BRIDGE=1"};

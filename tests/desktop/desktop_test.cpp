@@ -13,6 +13,8 @@
 #include "desktop/failure_screenshot.h"
 #include "desktop/plovix_under_test.h"
 #include "linux/x11_test_windows.h"
+#include "sessions/session_bus_client.h"
+#include "sessions/status_notifier_menu.h"
 #include "support/temporary_folder.h"
 
 namespace Desktop {
@@ -36,11 +38,65 @@ class DesktopTest : public ::testing::Test {
   PlovixUnderTest plovix{session};
 };
 
+// The menu as Plovix exports it over D-Bus: the Qt menu that the tray shows, entry by entry.
+std::optional<Sessions::StatusNotifierMenu> ExportedMenu(const Sessions::SessionBusClient& bus,
+                                                         PlovixUnderTest& plovix) {
+  return Sessions::StatusNotifierMenu::Of(
+      bus, "org.kde.StatusNotifierItem-" + std::to_string(plovix.Process_().Pid()) + "-1");
+}
+
+// Every file in the home folder by its relative path, but the test's log of Plovix's standard
+// error and the window manager's log.
+std::vector<std::string> FilesInHome(const DesktopSession& session) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(session.Home())) {
+    const std::string path = fs::relative(entry.path(), session.Home()).string();
+    if (entry.is_directory() || path == "plovix.log" || path == ".cache/openbox/openbox.log") {
+      continue;
+    }
+    files.push_back(path);
+  }
+  return files;
+}
+
 TEST_F(DesktopTest, StartsWithTheMenuOfNineEntriesAndWritesNoFile) {
-  const XWindow menu = plovix.OpenMenu();
-  EXPECT_GT(menu.height, menu.width / 2);
-  EXPECT_FALSE(fs::exists(session.PreferencesFile()));
+  plovix.OpenMenu();
+  const Sessions::SessionBusClient bus(session.BusAddress());
+  const auto menu = ExportedMenu(bus, plovix);
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_EQ(Sessions::Describe(menu->Entries()),
+            "Presentation Mode: Off (disabled)\n"
+            "Activate Presentation Mode\n"
+            "---\n"
+            "Hide Desktop Icons (disabled) [x]\n"
+            "Disable Notifications (disabled) [x]\n"
+            "Hide Active Apps (disabled) [x]\n"
+            "---\n"
+            "Settings ...\n"
+            "Exit\n");
+  EXPECT_EQ(FilesInHome(session), std::vector<std::string>{});
   EXPECT_TRUE(plovix.LogLines().empty());
+}
+
+TEST_F(DesktopTest, AThousandClicksInOneGroupSwitchOnceAndTheMenuStillAnswers) {
+  const Sessions::SessionBusClient bus(session.BusAddress());
+  const auto menu = ExportedMenu(bus, plovix);
+  ASSERT_TRUE(menu.has_value());
+  GVariantBuilder events;
+  g_variant_builder_init(&events, G_VARIANT_TYPE("a(isvu)"));
+  for (int i = 0; i < 1000; ++i) {
+    g_variant_builder_add(&events, "(isvu)", 2, "clicked", g_variant_new_int32(0), 0U);
+  }
+  EXPECT_TRUE(bus.Call(menu->Service(), "/MenuBar", "com.canonical.dbusmenu", "EventGroup",
+                       g_variant_new("(@a(isvu))", g_variant_builder_end(&events)),
+                       G_VARIANT_TYPE("(ai)")));
+  EXPECT_TRUE(plovix.WaitForLogLines({"You chose menu item number 1", "1"}));
+  EXPECT_EQ(menu->Entries().at(0).label, "Presentation Mode: On");
+
+  menu->Choose("Deactivate Presentation Mode");
+  EXPECT_TRUE(WaitUntil([&] { return menu->Entries().at(0).label == "Presentation Mode: Off"; }));
+  EXPECT_EQ(plovix.LogLines(), (std::vector<std::string>{"You chose menu item number 1", "1",
+                                                         "You chose menu item number 1", "1"}));
 }
 
 TEST_F(DesktopTest, ActivatingLogsTheChoiceAndDisablesSettings) {
@@ -162,12 +218,20 @@ TEST_F(DesktopTest, AKillWhilePresentingIsUndoneAtTheNextStart) {
 }
 
 TEST_F(DesktopTest, ASecondInstanceSaysSoAndEndsWithoutAnIcon) {
-  const fs::path errors = session.Home() / "second.log";
-  Process second({PLOVIX_EXECUTABLE}, session.Environment(), std::nullopt, errors);
-  const auto ending = second.WaitFor(seconds(10));
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->exitCode, 0);
-  EXPECT_EQ(Support::ReadFile(errors), "Plovix is already running.\n");
+  // Also a start without $XDG_RUNTIME_DIR (a login shell, a service) finds the one running.
+  std::vector<std::string> withoutRuntimeFolder;
+  for (const auto& variable : session.Environment()) {
+    if (variable.rfind("XDG_RUNTIME_DIR=", 0) != 0) withoutRuntimeFolder.push_back(variable);
+  }
+  int start = 0;
+  for (const auto& environment : {session.Environment(), withoutRuntimeFolder}) {
+    const fs::path errors = session.Home() / ("second-" + std::to_string(++start) + ".log");
+    Process second({PLOVIX_EXECUTABLE}, environment, std::nullopt, errors);
+    const auto ending = second.WaitFor(seconds(10));
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->exitCode, 0);
+    EXPECT_EQ(Support::ReadFile(errors), "Plovix is already running.\n");
+  }
   int icons = 0;
   for (const auto& window : session.AllWindows()) {
     icons += window.className == "Plovix" && window.name == "Plovix" && window.width <= 64;

@@ -163,5 +163,45 @@ TEST(ScreenKeeperX11Test, WithoutAServiceTheXScreenSaverIsSuspendedUntilReleased
   xcb_disconnect(observer);
 }
 
+struct ServiceWithXCase {
+  const char* name;
+  Kind kind;
+  bool slow;
+};
+
+class ScreenKeeperServiceX11Test : public ::testing::TestWithParam<ServiceWithXCase> {};
+
+// Where a screen saver service runs, it keeps the screen on; the X server's saver stays as the
+// desktop set it. Also when the service answers too late for Plovix to wait: it holds the
+// inhibition all the same.
+TEST_P(ScreenKeeperServiceX11Test, TheXScreenSaverIsLeftToTheService) {
+  Support::FakeScreenInhibitor service(GetParam().kind, gSessionBus, GetParam().slow);
+  Desktop::DesktopSession desktop;
+  xcb_connection_t* observer = xcb_connect(desktop.Display().c_str(), nullptr);
+  xcb_connection_t* plovix = xcb_connect(desktop.Display().c_str(), nullptr);
+  ASSERT_EQ(xcb_connection_has_error(observer), 0);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(observer)).data->root;
+  xcb_set_screen_saver(observer, 1, 0, XCB_BLANKING_PREFERRED, XCB_EXPOSURES_ALLOWED);
+  xcb_force_screen_saver(observer, XCB_SCREEN_SAVER_RESET);
+  xcb_flush(observer);
+
+  LinuxScreenKeeper keeper(plovix);
+  keeper.KeepOn();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return service.Held() == 1; }));
+  EXPECT_TRUE(
+      Desktop::WaitUntil([&] { return Query(observer, root).state == XCB_SCREENSAVER_STATE_ON; }));
+
+  keeper.Release();
+  xcb_disconnect(plovix);
+  xcb_disconnect(observer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, ScreenKeeperServiceX11Test,
+    ::testing::Values(ServiceWithXCase{"ScreenSaver", Kind::ScreenSaver, false},
+                      ServiceWithXCase{"ScreenSaverAnsweringLate", Kind::ScreenSaver, true},
+                      ServiceWithXCase{"GnomeSessionAnsweringLate", Kind::GnomeSession, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace Platform::Linux

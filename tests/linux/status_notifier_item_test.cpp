@@ -108,17 +108,23 @@ class ItemOnItsLoop {
   // Runs the work on the item's loop and waits for it.
   void Run(std::function<void()> work) {
     std::promise<void> done;
-    auto job = std::make_pair(std::move(work), &done);
-    g_main_context_invoke(
-        mContext,
+    Post([&] {
+      work();
+      done.set_value();
+    });
+    done.get_future().wait();
+  }
+
+  // Runs the work on the item's loop and returns at once.
+  void Post(std::function<void()> work) {
+    g_main_context_invoke_full(
+        mContext, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-          auto* pending = static_cast<decltype(job)*>(data);
-          pending->first();
-          pending->second->set_value();
+          (*static_cast<std::function<void()>*>(data))();
           return G_SOURCE_REMOVE;
         },
-        &job);
-    done.get_future().wait();
+        new std::function<void()>(std::move(work)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   }
 
   StatusNotifierItem& Item() { return *mItem; }
@@ -238,6 +244,97 @@ TEST_F(StatusNotifierItemTest, RegistersWithThePanelAndExportsTheMenuItOpensItse
   EXPECT_GT(newRevision, revision);
   ASSERT_EQ(newEntries.size(), 4U);
   EXPECT_EQ(newEntries[0].properties, "{'label': <'Presentation Mode: On'>, 'enabled': <false>}");
+}
+
+TEST_F(StatusNotifierItemTest, TheToolTipIsItsTextAlone) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  ASSERT_EQ(watcher.Registered().size(), 1U);
+  item.Run([&] { item.Item().SetToolTip("Dravel"); });
+
+  const GVariantPtr tip = Item(watcher.Registered().front(), "ToolTip");
+  ASSERT_TRUE(tip);
+  const gchar* icon = nullptr;
+  GVariant* pixmaps = nullptr;
+  const gchar* title = nullptr;
+  const gchar* text = nullptr;
+  g_variant_get(tip.get(), "(&s@a(iiay)&s&s)", &icon, &pixmaps, &title, &text);
+  EXPECT_STREQ(icon, "");
+  EXPECT_EQ(g_variant_n_children(pixmaps), 0U);
+  EXPECT_STREQ(title, "Dravel");
+  EXPECT_STREQ(text, "");
+  g_variant_unref(pixmaps);
+}
+
+std::vector<std::size_t> Chosen(FakeSource& source) {
+  std::lock_guard<std::mutex> lock(source.mutex);
+  return source.chosen;
+}
+
+GVariant* Click(int id) {
+  return g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u);
+}
+
+constexpr int kClicks = 1001;
+
+TEST_F(StatusNotifierItemTest, AGroupOfAThousandClicksChoosesOnceAndTheMenuStillAnswers) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  ASSERT_EQ(watcher.Registered().size(), 1U);
+  const std::string service = watcher.Registered().front();
+
+  GVariantBuilder events;
+  g_variant_builder_init(&events, G_VARIANT_TYPE("a(isvu)"));
+  for (int i = 0; i < kClicks; ++i) g_variant_builder_add_value(&events, Click(2));
+  g_variant_builder_add_value(&events, Click(99));
+  const GVariantPtr errors = Menu(
+      service, "EventGroup", g_variant_new("(@a(isvu))", g_variant_builder_end(&events)), "(ai)");
+  ASSERT_TRUE(errors);
+  gchar* printed = g_variant_print(errors.get(), FALSE);
+  EXPECT_STREQ(printed, "([99],)");
+  g_free(printed);
+  item.Run([] {});
+  EXPECT_EQ(Chosen(source), std::vector<std::size_t>{1});
+
+  EXPECT_TRUE(Menu(service, "Event", Click(2), "()"));
+  item.Run([] {});
+  EXPECT_EQ(Chosen(source), (std::vector<std::size_t>{1, 1}));
+}
+
+TEST_F(StatusNotifierItemTest, ABurstOfAThousandClicksChoosesOnceAndTheMenuStillAnswers) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  ASSERT_EQ(watcher.Registered().size(), 1U);
+  const std::string service = watcher.Registered().front();
+
+  // The clicks come in while the item's loop is busy, as during a slow switch of the mode.
+  std::promise<void> busy;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  item.Post([&busy, released] {
+    busy.set_value();
+    released.wait();
+  });
+  busy.get_future().wait();
+  for (int i = 0; i < kClicks; ++i) {
+    panel.Send(service, "/MenuBar", "com.canonical.dbusmenu", "Event", Click(2));
+  }
+  // The bus passes on one connection's messages in order, and GLib answers a ping off the
+  // item's loop: once it is answered, every click has reached the item.
+  const bool pinged = static_cast<bool>(
+      panel.Call(service, "/", "org.freedesktop.DBus.Peer", "Ping", nullptr, G_VARIANT_TYPE("()")));
+  release.set_value();
+  ASSERT_TRUE(pinged);
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return !Chosen(source).empty(); }));
+  item.Run([] {});
+  EXPECT_EQ(Chosen(source), std::vector<std::size_t>{1});
+
+  EXPECT_TRUE(Menu(service, "Event", Click(2), "()"));
+  item.Run([] {});
+  EXPECT_EQ(Chosen(source), (std::vector<std::size_t>{1, 1}));
 }
 
 TEST_F(StatusNotifierItemTest, RegistersWithAPanelThatComesLaterAndTellsWhenItGoes) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
 
 #include "support/temporary_folder.h"
 #include "support/unprivileged.h"
@@ -66,7 +67,7 @@ TEST_P(SingleInstanceTest, OneInstanceWhateverIsInTheWay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SingleInstanceTest,
     ::testing::Values(LockCase{"UsableRuntimeFolder", [](const fs::path& r) { return r; },
-                               "first, another runs, lock in runtime"},
+                               "first, another runs, lock in runtime, lock in tmp"},
                       LockCase{"LockIsAFolder",
                                [](const fs::path& r) {
                                  fs::create_directory(r / "plovix.lock");
@@ -102,6 +103,48 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "first, another runs, lock in tmp"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RuntimeFolderCase {
+  const char* name;
+  bool firstHasRuntime;
+  bool secondHasRuntime;
+};
+
+// A start with $XDG_RUNTIME_DIR and one without (a login shell, a service, sudo): the second is
+// told that the first runs, and when the first has ended, nothing is held for the next.
+std::string StartsWithAndWithoutRuntimeFolder(const RuntimeFolderCase& c) {
+  Support::TemporaryFolder temporary;
+  const fs::path runtime = temporary.Path() / "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const fs::path fallback = temporary.Path() / "tmp" / "plovix-1000";
+  fs::create_directory(fallback.parent_path());
+  const auto folders = [&](bool hasRuntime) {
+    return hasRuntime ? std::vector<fs::path>{runtime, fallback} : std::vector<fs::path>{fallback};
+  };
+
+  auto first = std::make_unique<SingleInstance>(folders(c.firstHasRuntime));
+  const SingleInstance second(folders(c.secondHasRuntime));
+  std::string seen = Name(first->Outcome()) + ", " + Name(second.Outcome());
+  first.reset();
+  const SingleInstance next(folders(true));
+  return seen + ", then " + Name(next.Outcome());
+}
+
+class SingleInstanceRuntimeFolderTest : public ::testing::TestWithParam<RuntimeFolderCase> {};
+
+TEST_P(SingleInstanceRuntimeFolderTest, OneInstanceWhetherOrNotAStartHasARuntimeFolder) {
+  const RuntimeFolderCase& c = GetParam();
+  EXPECT_EQ(Support::RunUnprivileged([&c] { return StartsWithAndWithoutRuntimeFolder(c); }),
+            "first, another runs, then first");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SingleInstanceRuntimeFolderTest,
+                         ::testing::Values(RuntimeFolderCase{"OnlyTheFirst", true, false},
+                                           RuntimeFolderCase{"OnlyTheSecond", false, true},
+                                           RuntimeFolderCase{"Both", true, true},
+                                           RuntimeFolderCase{"Neither", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleInstanceNoLockTest, WhenNoFolderCanHoldTheLockBothStartUnguarded) {
   EXPECT_EQ(Support::RunUnprivileged([] {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "fakes/fake_data_folder.h"
 #include "fakes/fake_files.h"
+#include "platform/files.h"
 #include "platform/io_error.h"
 #include "platform/posix/posix_files.h"
 #include "preferences/preference_not_found_exception.h"
@@ -86,7 +91,7 @@ TEST_F(PrefsTest, KeysMatchWithLetterCase) {
   GivenFile(R"({"HideDesktopIcons":true})");
   ASSERT_TRUE(store.Load());
   EXPECT_THROW(store.Get("hidedesktopicons"), PreferenceNotFoundException);
-  EXPECT_EQ(store["HideDesktopIcons"].Value(), true);
+  EXPECT_EQ(store.Get("HideDesktopIcons"), true);
 }
 
 TEST_F(PrefsTest, UnknownMembersSurviveLoadAndSaveInTheirPlace) {
@@ -273,6 +278,63 @@ TEST(PrefsWriteFailureTest, AFailedWriteKeepsTheValuesInMemory) {
   EXPECT_TRUE(store.Save());
   EXPECT_EQ(files.files[file], "{\n  \"HideActiveApps\":false\n}\n");
 }
+
+// Files whose replacement fails with something other than an I/O error: a fault of the program or
+// of the machine, which a save must not pass off as a file that could not be written.
+class FilesFailingWith : public Fakes::FakeFiles {
+ public:
+  explicit FilesFailingWith(std::function<void()> fail) : mFail(std::move(fail)) {}
+  void Replace(const fs::path& /*path*/, std::string_view /*content*/, Links /*links*/) override {
+    mFail();
+  }
+
+ private:
+  std::function<void()> mFail;
+};
+
+struct SaveFailureCase {
+  const char* name;
+  std::function<void()> fail;
+  std::string expected;
+};
+
+std::string SaveOutcome(Prefs& store) {
+  try {
+    return store.Save() ? "saved" : "not saved";
+  } catch (const std::bad_alloc&) {
+    return "bad_alloc passed on";
+  } catch (const std::exception& e) {
+    return std::string(e.what()) + " passed on";
+  }
+}
+
+class PrefsSaveFailureTest : public ::testing::TestWithParam<SaveFailureCase> {};
+
+TEST_P(PrefsSaveFailureTest, OnlyAnIOErrorBecomesFalseAnythingElseReachesTheCaller) {
+  Fakes::FakeDataFolder dataFolder("/home/user/.config");
+  FilesFailingWith files(GetParam().fail);
+  const fs::path file = "/home/user/.config/Plovix/Plovix.pref";
+  files.files[file] = R"({"HideActiveApps":true})";
+  Prefs store("Plovix", dataFolder, files);
+  ASSERT_TRUE(store.Load());
+  store["HideActiveApps"] = false;
+
+  EXPECT_EQ(SaveOutcome(store), GetParam().expected);
+  EXPECT_EQ(files.files[file], R"({"HideActiveApps":true})");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PrefsSaveFailureTest,
+    ::testing::Values(
+        SaveFailureCase{"IOError", [] { throw Platform::IOError("disk full"); }, "not saved"},
+        SaveFailureCase{"FileTooLarge", [] { throw Platform::FileTooLargeError("too large"); },
+                        "not saved"},
+        SaveFailureCase{"OtherRuntimeError", [] { throw std::runtime_error("not an I/O error"); },
+                        "not an I/O error passed on"},
+        SaveFailureCase{"LogicError", [] { throw std::logic_error("a fault"); },
+                        "a fault passed on"},
+        SaveFailureCase{"OutOfMemory", [] { throw std::bad_alloc(); }, "bad_alloc passed on"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Permission checks do not apply to root, so these run as an unprivileged user.
 enum class Denied { ReadOnlyFolder, ReadOnlyFile, UnreadableFile };

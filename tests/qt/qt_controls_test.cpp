@@ -28,7 +28,7 @@ class QtControlsTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "qt_platform_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    if (QApplication::instance() == nullptr) static QApplication application(argc, argv);
   }
   void SetUp() override { ExceptionBoundary::Install(log, messageBox); }
 

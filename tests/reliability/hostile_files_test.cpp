@@ -161,6 +161,23 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "too large, saved | Plovix: Plovix.pref: " + Saved() +
                         "; Plovix.pref.bad: file 0644 of 262152 bytes | elsewhere: "},
+        // A file of exactly the limit is read; one byte more is set aside.
+        HostileCase{"ExactlyTheLimit",
+                    [](const Place& p) {
+                      std::string text = R"({"A":1})";
+                      text.resize(PreferencesModule::Prefs::kMaxFileSize, ' ');
+                      WriteFile(p.File(), text);
+                    },
+                    "loaded, saved | Plovix: Plovix.pref: file 0644 "
+                    "{\\n  \"A\":1,\\n  \"Saved\":true\\n}\\n | elsewhere: "},
+        HostileCase{"OneByteOverTheLimit",
+                    [](const Place& p) {
+                      std::string text = R"({"A":1})";
+                      text.resize(PreferencesModule::Prefs::kMaxFileSize + 1, ' ');
+                      WriteFile(p.File(), text);
+                    },
+                    "too large, saved | Plovix: Plovix.pref: " + Saved() +
+                        "; Plovix.pref.bad: file 0644 of 262145 bytes | elsewhere: "},
         HostileCase{"WriteOnlyFile",
                     [](const Place& p) {
                       WriteFile(p.File(), R"({"Mine":true})");

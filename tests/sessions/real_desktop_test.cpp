@@ -66,19 +66,6 @@ class RealDesktopTest : public ::testing::TestWithParam<DesktopKind> {
   std::optional<StatusNotifierMenu> menu;
 };
 
-std::string Describe(const std::vector<MenuEntry>& entries) {
-  std::string text;
-  for (const auto& entry : entries) {
-    text += entry.separator ? "---" : entry.label;
-    if (!entry.separator && !entry.label.empty() && entry.label.find('\n') == std::string::npos) {
-      text += entry.enabled ? "" : " (disabled)";
-      text += entry.checkable ? (entry.checked ? " [x]" : " [ ]") : "";
-    }
-    text += "\n";
-  }
-  return text;
-}
-
 TEST_P(RealDesktopTest, TheIconIsInThePanelWithItsNineEntries) {
   EXPECT_EQ(Describe(menu->Entries()),
             "Presentation Mode: Off (disabled)\n"

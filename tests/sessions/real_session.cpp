@@ -157,11 +157,12 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
   // The session's user must reach its folders.
   fs::permissions(mFolder.Path(),
                   fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  for (const char* folder :
-       {"home/Desktop", "config/autostart", "data/dbus-1/services", "cache", "runtime", "bin"}) {
+  for (const char* folder : {"home/Desktop", "config/autostart", "data/dbus-1/services", "cache",
+                             "runtime", "tmp", "bin"}) {
     fs::create_directories(mRoot / folder);
   }
   fs::permissions(mRoot / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  fs::permissions(mRoot / "tmp", fs::perms::owner_all, fs::perm_options::replace);
   if (Desktop().notificationsService != nullptr) {
     fs::copy_file(fs::path("/usr/share/dbus-1/services") / Desktop().notificationsService,
                   mRoot / "data/dbus-1/services/org.freedesktop.Notifications.service");
@@ -358,8 +359,10 @@ std::string RealSession::RunAsUser(const std::vector<std::string>& argv) const {
 
 std::unique_ptr<::Desktop::Process> RealSession::StartAsUser(const std::vector<std::string>& argv,
                                                              const fs::path& errors) const {
-  return std::make_unique<::Desktop::Process>(AsNobody(argv), mSessionEnvironment, std::nullopt,
-                                              errors);
+  // Plovix takes its lock in the temporary folder too: never in the machine's own.
+  std::vector<std::string> environment = mSessionEnvironment;
+  environment.push_back("TMPDIR=" + (mRoot / "tmp").string());
+  return std::make_unique<::Desktop::Process>(AsNobody(argv), environment, std::nullopt, errors);
 }
 
 fs::path RealSession::Provide(const fs::path& executable) const {

@@ -54,6 +54,14 @@ GVariantPtr SessionBusClient::Call(const std::string& name, const std::string& p
       replyType, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr));
 }
 
+void SessionBusClient::Send(const std::string& name, const std::string& path,
+                            const std::string& interface, const std::string& method,
+                            GVariant* parameters) const {
+  g_dbus_connection_call(mConnection.get(), name.c_str(), path.c_str(), interface.c_str(),
+                         method.c_str(), parameters, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1,
+                         nullptr, nullptr, nullptr);
+}
+
 GVariantPtr SessionBusClient::Property(const std::string& name, const std::string& path,
                                        const std::string& interface,
                                        const std::string& property) const {

@@ -21,6 +21,9 @@ class SessionBusClient {
   Platform::Linux::GVariantPtr Call(const std::string& name, const std::string& path,
                                     const std::string& interface, const std::string& method,
                                     GVariant* parameters, const GVariantType* replyType) const;
+  // Sends the call and returns at once, asking for no reply, as a client that does not wait.
+  void Send(const std::string& name, const std::string& path, const std::string& interface,
+            const std::string& method, GVariant* parameters) const;
   // A property's value, or nothing.
   Platform::Linux::GVariantPtr Property(const std::string& name, const std::string& path,
                                         const std::string& interface,

@@ -65,11 +65,17 @@ std::optional<StatusNotifierMenu> StatusNotifierMenu::Find(const SessionBusClien
         slash == std::string::npos ? "/StatusNotifierItem" : text.substr(slash);
     const GVariantPtr itemId = bus.Property(service, path, kItem, "Id");
     if (!itemId || std::string(g_variant_get_string(itemId.get(), nullptr)) != id) continue;
-    const GVariantPtr menu = bus.Property(service, path, kItem, "Menu");
-    if (!menu) continue;
-    return StatusNotifierMenu(bus, service, path, g_variant_get_string(menu.get(), nullptr));
+    if (auto menu = Of(bus, service, path)) return menu;
   }
   return std::nullopt;
+}
+
+std::optional<StatusNotifierMenu> StatusNotifierMenu::Of(const SessionBusClient& bus,
+                                                         const std::string& service,
+                                                         const std::string& itemPath) {
+  const GVariantPtr menu = bus.Property(service, itemPath, kItem, "Menu");
+  if (!menu) return std::nullopt;
+  return StatusNotifierMenu(bus, service, itemPath, g_variant_get_string(menu.get(), nullptr));
 }
 
 std::vector<MenuEntry> StatusNotifierMenu::Entries() const {
@@ -109,6 +115,19 @@ void StatusNotifierMenu::Choose(const std::string& label) const {
 
 void StatusNotifierMenu::Activate() const {
   mBus->Call(mService, mItemPath, kItem, "Activate", g_variant_new("(ii)", 600, 10), nullptr);
+}
+
+std::string Describe(const std::vector<MenuEntry>& entries) {
+  std::string text;
+  for (const auto& entry : entries) {
+    text += entry.separator ? "---" : entry.label;
+    if (!entry.separator && !entry.label.empty() && entry.label.find('\n') == std::string::npos) {
+      text += entry.enabled ? "" : " (disabled)";
+      text += entry.checkable ? (entry.checked ? " [x]" : " [ ]") : "";
+    }
+    text += "\n";
+  }
+  return text;
 }
 
 }  // namespace Sessions

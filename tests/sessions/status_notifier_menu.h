@@ -24,6 +24,10 @@ class StatusNotifierMenu {
  public:
   // The item whose Id is the one given, once it is registered; nothing otherwise.
   static std::optional<StatusNotifierMenu> Find(const SessionBusClient& bus, const std::string& id);
+  // The item that a service exports at the usual path, registered or not; nothing otherwise.
+  static std::optional<StatusNotifierMenu> Of(const SessionBusClient& bus,
+                                              const std::string& service,
+                                              const std::string& itemPath = "/StatusNotifierItem");
 
   std::vector<MenuEntry> Entries() const;
   // Chooses the entry with that label, as a click in the panel's menu does.
@@ -42,5 +46,9 @@ class StatusNotifierMenu {
   std::string mItemPath;
   std::string mMenuPath;
 };
+
+// The entries one a line: the label, "(disabled)" and a check box ("[x]", "[ ]") where they
+// apply, "---" for a separator.
+std::string Describe(const std::vector<MenuEntry>& entries);
 
 }  // namespace Sessions

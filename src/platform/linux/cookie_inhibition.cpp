@@ -46,6 +46,10 @@ bool CookieInhibition::Hold() {
   return true;
 }
 
+bool CookieInhibition::ServiceRuns() const {
+  return mBus.HasOwner(mService.name);
+}
+
 void CookieInhibition::Release() {
   if (!mCookie) return;
   mBus.Call(mService.name, mService.path, mService.name, mService.release,

@@ -29,6 +29,8 @@ class CookieInhibition {
   bool Hold();
   void Release();
   bool Held() const { return mCookie.has_value(); }
+  // Whether the service is on the bus now, whether or not it holds an inhibition for Plovix.
+  bool ServiceRuns() const;
 
  private:
   CookieInhibition(const SessionBus& bus, Service service, GVariant* (*parameters)());

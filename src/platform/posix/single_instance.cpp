@@ -47,27 +47,36 @@ std::vector<std::filesystem::path> SingleInstance::DefaultFolders() {
   return folders;
 }
 
+// Every start takes the lock in each folder it can: one started without $XDG_RUNTIME_DIR still
+// meets the lock in the temporary folder of one started with it. The folders are always tried in
+// the same order, so two starts at the same moment never both give way.
 SingleInstance::SingleInstance(const std::vector<std::filesystem::path>& folders) {
   for (const auto& folder : folders) {
     if (!IsPrivateFolder(folder)) continue;
     const int fd = OpenLockFile(folder);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      mFd = fd;
-      mResult = Result::First;
-      return;
+      mFds.push_back(fd);
+      continue;
     }
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) {
+      Unlock();
       mResult = Result::AnotherRuns;
       return;
     }
   }
+  if (!mFds.empty()) mResult = Result::First;
+}
+
+void SingleInstance::Unlock() {
+  for (const int fd : mFds) ::close(fd);
+  mFds.clear();
 }
 
 SingleInstance::~SingleInstance() {
-  if (mFd >= 0) ::close(mFd);
+  Unlock();
 }
 
 }  // namespace Platform::Posix

@@ -5,9 +5,9 @@
 
 namespace Platform::Posix {
 
-// One running Plovix per user: a lock on a file in the user's runtime folder, or, where that folder
-// cannot hold it, in a folder of the user's own in the temporary folder. The system drops the lock
-// when the process ends, however it ends, so a crashed instance never blocks the next start.
+// One running Plovix per user: a lock on a file in the user's runtime folder and in a folder of the
+// user's own in the temporary folder, in each that can hold one. The system drops the locks when
+// the process ends, however it ends, so a crashed instance never blocks the next start.
 class SingleInstance {
  public:
   enum class Result {
@@ -16,8 +16,8 @@ class SingleInstance {
     Unguarded,    // no folder could hold a lock: the application runs without one
   };
 
-  // Takes the lock in the first of the folders that can hold it; a folder that does not exist
-  // yet is made, private to the user.
+  // Takes the lock in every folder that can hold it, in their order; another instance runs when
+  // any of them is held. A folder that does not exist yet is made, private to the user.
   explicit SingleInstance(const std::vector<std::filesystem::path>& folders);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
@@ -29,7 +29,9 @@ class SingleInstance {
   static std::vector<std::filesystem::path> DefaultFolders();
 
  private:
-  int mFd = -1;
+  void Unlock();
+
+  std::vector<int> mFds;
   Result mResult = Result::Unguarded;
 };
 

@@ -121,9 +121,7 @@ void QtStatusItem::SetImage(std::shared_ptr<Image> image) {
   }
 }
 
-// Qt shows one icon whether or not the menu is open; the image is kept as the caller set it.
-void QtStatusItem::SetAlternateImage(std::shared_ptr<Image> image) {
-  mAlternateImage = std::move(image);
-}
+// Qt shows one icon whether or not the menu is open: the one SetImage gave.
+void QtStatusItem::SetAlternateImage(std::shared_ptr<Image> /*image*/) {}
 
 }  // namespace Platform::Qt

@@ -38,7 +38,6 @@ class QtStatusItem : public StatusItem {
   QString mToolTip;
   std::shared_ptr<Menu> mMenu;
   std::shared_ptr<Image> mImage;
-  std::shared_ptr<Image> mAlternateImage;
 };
 
 }  // namespace Platform::Qt

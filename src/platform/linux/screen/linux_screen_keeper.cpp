@@ -31,8 +31,12 @@ bool LinuxScreenKeeper::KeepOn() {
   const bool screenSaver = m.screenSaver.Hold();
   const bool gnomeSession = m.gnomeSession.Hold();
   const bool logind = m.logind.Hold();
-  // logind's idle lock does not stop the X server from blanking the screen.
-  const bool x11 = !screenSaver && !gnomeSession && m.x11Server.Hold();
+  // logind's idle lock does not stop the X server from blanking the screen. Where a screen saver
+  // service runs, the X server's saver is the desktop's to set: a service that did not answer in
+  // time may hold the inhibition all the same.
+  const bool serviceRuns =
+      screenSaver || gnomeSession || m.screenSaver.ServiceRuns() || m.gnomeSession.ServiceRuns();
+  const bool x11 = !serviceRuns && m.x11Server.Hold();
   return screenSaver || gnomeSession || logind || x11;
 }
 

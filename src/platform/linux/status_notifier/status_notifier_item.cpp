@@ -118,7 +118,8 @@ StatusNotifierItem::StatusNotifierItem(std::string id, std::string title,
     : mId(std::move(id)),
       mTitle(std::move(title)),
       mSource(source),
-      mRegisteredChanged(std::move(registeredChanged)) {
+      mRegisteredChanged(std::move(registeredChanged)),
+      mContext(g_main_context_ref_thread_default()) {
   mConnection.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!mConnection) return;
   // A lost session bus ends the session, not Plovix on its own.
@@ -165,6 +166,11 @@ StatusNotifierItem::StatusNotifierItem(std::string id, std::string title,
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
+  if (mPendingChoice != nullptr) {
+    g_source_destroy(mPendingChoice);
+    g_source_unref(mPendingChoice);
+  }
+  g_main_context_unref(mContext);
   if (!mConnection) return;
   if (mWatch != 0) g_bus_unwatch_name(mWatch);
   if (mItemObject != 0) g_dbus_connection_unregister_object(mConnection.get(), mItemObject);
@@ -254,8 +260,8 @@ GVariant* StatusNotifierItem::OnItemProperty(GDBusConnection*, const gchar*, con
   if (name == "IconPixmap") return item->Icon();
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return NoIcon();
   if (name == "ToolTip") {
-    return g_variant_new("(s@a(iiay)ss)", "", NoIcon(), item->mTitle.c_str(),
-                         item->mToolTip.c_str());
+    // The text is the whole tool tip: hosts show a title in bold and a text below it.
+    return g_variant_new("(s@a(iiay)ss)", "", NoIcon(), item->mToolTip.c_str(), "");
   }
   if (name == "ItemIsMenu") return g_variant_new_boolean(TRUE);
   if (name == "Menu") return g_variant_new_object_path(kMenuPath);
@@ -351,20 +357,18 @@ void StatusNotifierItem::OnMenuCall(GDBusConnection*, const gchar*, const gchar*
     g_variant_get(parameters, "(a(isvu))", &events);
     GVariantBuilder errors;
     g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-    std::vector<std::size_t> chosen;
     gint32 id = 0;
     const gchar* event = nullptr;
     while (g_variant_iter_next(events, "(i&svu)", &id, &event, nullptr, nullptr)) {
       if (!DBusMenuIndex(id, entries.size(), index)) {
         g_variant_builder_add(&errors, "i", id);
       } else if (std::string(event) == "clicked") {
-        chosen.push_back(index);
+        item->ChooseSoon(index);
       }
     }
     g_variant_iter_free(events);
     g_dbus_method_invocation_return_value(invocation,
                                           g_variant_new("(@ai)", g_variant_builder_end(&errors)));
-    for (const std::size_t choice : chosen) item->mSource.Choose(choice);
   } else if (name == "AboutToShow") {
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
   } else {  // AboutToShowGroup
@@ -384,9 +388,29 @@ void StatusNotifierItem::MenuEvent(GVariant* parameters, const std::vector<Expor
     InvalidId(invocation, id);
     return;
   }
-  // The panel has its answer before the choice runs: a choice may open a window or a message box.
+  // The choice runs after the panel has its answer: it may open a window or a message box.
+  if (std::string(event) == "clicked") ChooseSoon(index);
   g_dbus_method_invocation_return_value(invocation, nullptr);
-  if (std::string(event) == "clicked") mSource.Choose(index);
+}
+
+// A panel sends one click per choice. A client that sends many at once (an EventGroup, a burst
+// of Event calls) would otherwise switch presentation mode as often, each switch a round of calls
+// to the desktop's services, and the menu would not answer until all were done.
+void StatusNotifierItem::ChooseSoon(std::size_t index) {
+  if (mPendingChoice != nullptr) return;
+  mChoice = index;
+  mPendingChoice = g_idle_source_new();
+  g_source_set_priority(mPendingChoice, G_PRIORITY_DEFAULT);
+  g_source_set_callback(mPendingChoice, &StatusNotifierItem::OnChoose, this, nullptr);
+  g_source_attach(mPendingChoice, mContext);
+}
+
+gboolean StatusNotifierItem::OnChoose(gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  g_source_unref(item->mPendingChoice);
+  item->mPendingChoice = nullptr;
+  item->mSource.Choose(item->mChoice);
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace Platform::Linux

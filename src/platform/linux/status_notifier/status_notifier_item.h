@@ -52,6 +52,10 @@ class StatusNotifierItem {
   GVariant* Icon() const;
   void MenuEvent(GVariant* parameters, const std::vector<ExportedEntry>& entries,
                  GDBusMethodInvocation* invocation);
+  // Chooses the entry once the calls that have come in so far are answered; further clicks
+  // until then are dropped.
+  void ChooseSoon(std::size_t index);
+  static gboolean OnChoose(gpointer self);
 
   std::string mId;
   std::string mTitle;
@@ -67,6 +71,9 @@ class StatusNotifierItem {
   unsigned mRevision = 1;
   bool mRegistered = false;
   std::string mWatcherOwner;  // the unique name of the watcher registered with
+  GMainContext* mContext;     // where the D-Bus calls are answered
+  GSource* mPendingChoice = nullptr;
+  std::size_t mChoice = 0;
 };
 
 }  // namespace Platform::Linux
