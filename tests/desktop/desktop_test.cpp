@@ -38,11 +38,17 @@ class DesktopTest : public ::testing::Test {
   PlovixUnderTest plovix{session};
 };
 
-// The menu as Plovix exports it over D-Bus: the Qt menu that the tray shows, entry by entry.
+// The menu as Plovix exports it over D-Bus: the Qt menu that the tray shows, entry by entry. The
+// item's name may come on the bus a moment after the icon is in the tray.
 std::optional<Sessions::StatusNotifierMenu> ExportedMenu(const Sessions::SessionBusClient& bus,
                                                          PlovixUnderTest& plovix) {
-  return Sessions::StatusNotifierMenu::Of(
-      bus, "org.kde.StatusNotifierItem-" + std::to_string(plovix.Process_().Pid()) + "-1");
+  std::optional<Sessions::StatusNotifierMenu> menu;
+  WaitUntil([&] {
+    menu = Sessions::StatusNotifierMenu::Of(
+        bus, "org.kde.StatusNotifierItem-" + std::to_string(plovix.Process_().Pid()) + "-1");
+    return menu.has_value();
+  });
+  return menu;
 }
 
 // Every file in the home folder by its relative path, but the test's log of Plovix's standard
