@@ -61,8 +61,9 @@ class Files {
   // Removes the file (a link itself, never its target); nothing at the path is nothing to do.
   virtual void Remove(const std::filesystem::path& path) = 0;
 
-  // Removes what a Replace of the file that was cut short (a crash, a kill) left beside it.
-  virtual void RemoveLeftovers(const std::filesystem::path& path) = 0;
+  // Removes what a Replace of the file that was cut short (a crash, a kill) left beside it: beside
+  // the regular file a link leads to with FollowToFile, beside the path itself with ReplaceLink.
+  virtual void RemoveLeftovers(const std::filesystem::path& path, Links links) = 0;
 };
 
 }  // namespace Platform

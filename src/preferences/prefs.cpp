@@ -56,7 +56,7 @@ bool Prefs::Load() {
   const std::filesystem::path folder = mDataFolder.ApplicationData() / mAppName;
   if (!mFiles.Exists(folder)) mFiles.CreateFolder(folder);
   mPreferencesFile = folder / (mAppName + ".pref");
-  mFiles.RemoveLeftovers(mPreferencesFile);
+  mFiles.RemoveLeftovers(mPreferencesFile, Platform::Files::Links::FollowToFile);
   mUnloadedText.reset();
   mMoveAside = false;
   if (!mFiles.Exists(mPreferencesFile)) return false;

@@ -61,7 +61,9 @@ class FakeFiles : public Platform::Files {
     files.erase(path);
   }
 
-  void RemoveLeftovers(const std::filesystem::path& path) override { cleaned.push_back(path); }
+  void RemoveLeftovers(const std::filesystem::path& path, Links /*links*/) override {
+    cleaned.push_back(path);
+  }
 
   static std::filesystem::path AsideName(const std::filesystem::path& path) {
     std::filesystem::path aside = path;

@@ -268,16 +268,16 @@ void PosixFiles::Remove(const fs::path& path) {
   FlushFolder(FolderOf(path));
 }
 
-void PosixFiles::RemoveLeftovers(const fs::path& path) {
-  fs::path target;
+void PosixFiles::RemoveLeftovers(const fs::path& path, Links links) {
+  fs::path target = path;
   try {
-    target = ResolveLink(path);
+    if (links == Links::FollowToFile) target = ResolveLink(path);
   } catch (const NotAFileError&) {
     return;  // a link to nothing was never replaced, so nothing was left beside its target
   }
   const std::string prefix = TemporaryPrefix(target);
   std::error_code error;
-  for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end;
+  for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.size() == prefix.size() + kUniqueLength &&

@@ -18,7 +18,7 @@ class PosixFiles : public Files {
   void KeepAside(const std::filesystem::path& path, std::string_view content) override;
   void MoveAside(const std::filesystem::path& path, Links links) override;
   void Remove(const std::filesystem::path& path) override;
-  void RemoveLeftovers(const std::filesystem::path& path) override;
+  void RemoveLeftovers(const std::filesystem::path& path, Links links) override;
 };
 
 }  // namespace Platform::Posix

@@ -45,6 +45,7 @@ struct SchemaKey {
 };
 
 const GVariantType* kStringList = G_VARIANT_TYPE_STRING_ARRAY;
+constexpr const char* kDconfWriter = "ca.desrt.dconf";
 
 }  // namespace
 
@@ -80,6 +81,11 @@ void GSettingsChange::Apply() {
   // Connecting here first also keeps GLib from ending Plovix when the bus goes away later: the
   // dconf backend shares this connection.
   if (!mBus.Reachable()) return;
+  // A write waits for dconf's writer without a time limit of its own.
+  if (!WriterAnswers()) {
+    mLog.Write("Left " + Id() + " as it is: dconf does not answer.");
+    return;
+  }
   const auto settings = Open();
   if (!settings) return;
   if (mText) {
@@ -157,44 +163,63 @@ void GSettingsChange::Restore() {
     mLog.Write("Could not restore " + Id() + ": the session bus is gone; it is tried again later.");
     return;
   }
-  const nlohmann::json copy = *entry;
-  if (mText) {
-    RestoreListText(settings.get(), copy);
-  } else {
-    RestoreFixed(settings.get(), copy);
+  if (!WriterAnswers()) {
+    mLog.Write("Could not restore " + Id() + ": dconf does not answer; it is tried again later.");
+    return;
   }
+  const nlohmann::json copy = *entry;
+  const GVariantPtr wanted =
+      mText ? RestoreListText(settings.get(), copy) : RestoreFixed(settings.get(), copy);
   g_settings_sync();
+  // dconf may have lost the write (ended or stopped meanwhile): the key then still reads what
+  // dconf has stored, and the entry stays for a later try.
+  if (wanted) {
+    const GVariantPtr now(g_settings_get_value(settings.get(), mKey.c_str()));
+    if (!Equal(now.get(), wanted.get())) {
+      mLog.Write("Could not restore " + Id() +
+                 ": dconf did not store it; it is tried again later.");
+      return;
+    }
+  }
   mJournal.Remove(Id());
 }
 
-void GSettingsChange::RestoreFixed(GSettings* settings, const nlohmann::json& entry) {
-  if (!Accepts(Id(), entry)) return;
+bool GSettingsChange::WriterAnswers() const {
+  // Without an owner, GSettings starts dconf's writer itself at the first write.
+  return !mBus.HasOwner(kDconfWriter) ||
+         mBus.Call(kDconfWriter, "/ca/desrt/dconf/Writer/user", "org.freedesktop.DBus.Peer", "Ping",
+                   nullptr, nullptr) != nullptr;
+}
+
+GVariantPtr GSettingsChange::RestoreFixed(GSettings* settings, const nlohmann::json& entry) {
+  if (!Accepts(Id(), entry)) return nullptr;
   const GVariantPtr current(g_settings_get_value(settings, mKey.c_str()));
   // The user changed it during the presentation: their value stays.
-  if (!Equal(current.get(), mValue.get())) return;
-  const GVariantPtr user = VariantOf(entry["user"], g_variant_get_type(mValue.get()));
+  if (!Equal(current.get(), mValue.get())) return nullptr;
+  GVariantPtr user = VariantOf(entry["user"], g_variant_get_type(mValue.get()));
   if (!user) {
     g_settings_reset(settings, mKey.c_str());
-    return;
+    return GVariantPtr(g_settings_get_default_value(settings, mKey.c_str()));
   }
   const SchemaKey key(settings, mKey);
   if (g_settings_schema_key_range_check(key.key, user.get()) == FALSE) {
     mLog.Write("Could not restore " + Id() + ": the value kept is outside the key's range.");
-    return;
+    return nullptr;
   }
   g_settings_set_value(settings, mKey.c_str(), user.get());
+  return user;
 }
 
-void GSettingsChange::RestoreListText(GSettings* settings, const nlohmann::json& entry) {
-  if (!Accepts(Id(), entry)) return;
+GVariantPtr GSettingsChange::RestoreListText(GSettings* settings, const nlohmann::json& entry) {
+  if (!Accepts(Id(), entry)) return nullptr;
   const nlohmann::json& added = entry["added"];
-  if (!added.is_string()) return;
+  if (!added.is_string()) return nullptr;
   const GVariantPtr current(g_settings_get_value(settings, mKey.c_str()));
   std::vector<std::string> texts = Texts(current.get());
   const auto at = std::find(texts.begin(), texts.end(), added.get<std::string>());
-  if (at == texts.end()) return;
+  if (at == texts.end()) return nullptr;
   texts.erase(at);
-  const GVariantPtr list = ListOf(texts);
+  GVariantPtr list = ListOf(texts);
   // Back to exactly the default the user had: the key keeps following the default.
   const SchemaKey key(settings, mKey);
   const GVariantPtr defaultValue(g_settings_schema_key_get_default_value(key.key));
@@ -203,6 +228,7 @@ void GSettingsChange::RestoreListText(GSettings* settings, const nlohmann::json&
   } else {
     g_settings_set_value(settings, mKey.c_str(), list.get());
   }
+  return list;
 }
 
 }  // namespace Platform::Linux

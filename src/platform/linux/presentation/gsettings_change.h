@@ -35,8 +35,12 @@ class GSettingsChange : public DesktopChange {
   std::string Id() const;
   void ApplyFixed(GSettings* settings);
   void ApplyListText(GSettings* settings);
-  void RestoreFixed(GSettings* settings, const nlohmann::json& entry);
-  void RestoreListText(GSettings* settings, const nlohmann::json& entry);
+  // Whether dconf's writer answers within the bus's usual moment, or is not running yet.
+  bool WriterAnswers() const;
+  // Each writes what the entry asks for and returns what the key holds then; none if nothing
+  // was written.
+  GVariantPtr RestoreFixed(GSettings* settings, const nlohmann::json& entry);
+  GVariantPtr RestoreListText(GSettings* settings, const nlohmann::json& entry);
 
   RestoreJournal& mJournal;
   const SessionBus& mBus;

@@ -1,5 +1,6 @@
 #include "platform/linux/presentation/restore_journal.h"
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,22 @@ Json Parse(const std::string& text) {
   return Json::parse(text, nullptr, /*allow_exceptions=*/false);
 }
 
+// A text from outside (a path, an error that names one), fit for one line of the log: a control
+// character could start a line of its own that looks like one of Plovix's.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const unsigned char c : text) {
+    if (c < ' ' || c == 0x7f) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      line += escaped;
+    } else {
+      line.push_back(static_cast<char>(c));
+    }
+  }
+  return line;
+}
+
 // An id read from the file, fit for one line of the log whatever it holds.
 std::string Shown(const std::string& id) {
   constexpr std::size_t kShown = 64;
@@ -67,16 +84,19 @@ void RestoreJournal::Load() {
   mEntries = Json::object();
   mWriteFailureSaid = false;
   try {
-    if (!mFiles.Exists(mFile)) return;
+    mFiles.RemoveLeftovers(mFile, Files::Links::ReplaceLink);
+    mOnDisk = mFiles.Exists(mFile);
+    if (!mOnDisk) return;
     Json text = Parse(mFiles.Read(mFile, kMaxFileSize));
     if (text.is_object() && text.size() == 1 && text.contains("entries") &&
         text["entries"].is_object()) {
       mEntries = std::move(text["entries"]);
       return;
     }
-    mLog.Write("The restore journal " + mFile.string() + " is damaged; it is kept as journal.bad.");
+    mLog.Write("The restore journal " + OneLine(mFile.string()) +
+               " is damaged; it is kept as journal.bad.");
   } catch (const IOError& error) {
-    mLog.Write(std::string("Could not read the restore journal: ") + error.what());
+    mLog.Write("Could not read the restore journal: " + OneLine(error.what()));
   }
   SetAside();
 }
@@ -85,8 +105,9 @@ void RestoreJournal::SetAside() {
   // What is at the path itself: a link to a file of the user's is set aside, the file stays.
   try {
     mFiles.MoveAside(mFile, Files::Links::ReplaceLink);
+    mOnDisk = false;
   } catch (const IOError& error) {
-    mLog.Write(std::string("Could not set the restore journal aside: ") + error.what());
+    mLog.Write("Could not set the restore journal aside: " + OneLine(error.what()));
   }
 }
 
@@ -156,22 +177,32 @@ std::string RestoreJournal::Text() const {
 }
 
 void RestoreJournal::Write(const std::string& text) {
-  try {
-    if (mEntries.empty()) {
-      mFiles.Remove(mFile);
-    } else {
-      mFiles.CreateFolder(mFile.parent_path());
-      mFiles.Replace(mFile, text, Files::Links::FollowToFile);
+  if (mEntries.empty()) {
+    // Every change is undone: a journal left behind would undo the user's later choices.
+    try {
+      if (mOnDisk) mFiles.Remove(mFile);
+      mOnDisk = false;
+    } catch (const IOError& error) {
+      mLog.Write("Could not remove the restore journal: " + OneLine(error.what()) +
+                 ". The next start may put back settings of this presentation.");
     }
+    mWriteFailureSaid = false;
+    return;
+  }
+  try {
+    mFiles.CreateFolder(mFile.parent_path());
+    // The journal is Plovix's own file: a link at its path is replaced, and never written through
+    // into the file it leads to.
+    mFiles.Replace(mFile, text, Files::Links::ReplaceLink);
+    mOnDisk = true;
   } catch (const IOError& error) {
     // Once while presentation mode is on: each change of a switch writes again.
     if (!mWriteFailureSaid) {
-      mLog.Write(std::string("Could not write the restore journal: ") + error.what() +
+      mLog.Write("Could not write the restore journal: " + OneLine(error.what()) +
                  ". A crash or a kill now would leave the desktop as presentation mode set it.");
     }
     mWriteFailureSaid = true;
   }
-  if (mEntries.empty()) mWriteFailureSaid = false;
 }
 
 }  // namespace Platform::Linux

@@ -27,9 +27,10 @@ class RestoreJournal {
 
   RestoreJournal(Files& files, std::filesystem::path file, DebugLog& log);
 
-  // Reads what an earlier run left. A file that cannot be read or is no journal is set aside
+  // Reads what an earlier run left (a link at the path is followed to a regular file for that, and
+  // never written through). A file that cannot be read or is no journal is set aside
   // ("journal.bad": what was at the path itself, so a link's target stays as it is) and logged;
-  // the start goes on without it.
+  // the start goes on without it. What a write cut short left beside the path is removed.
   void Load();
   // Drops, and logs, every entry that the check does not accept.
   void Keep(
@@ -59,6 +60,7 @@ class RestoreJournal {
   DebugLog& mLog;
   nlohmann::json mEntries = nlohmann::json::object();
   bool mWriteFailureSaid = false;
+  bool mOnDisk = false;  // a journal file may be at the path
 };
 
 }  // namespace Platform::Linux

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 #include <xcb/res.h>
-#include <xcb/xcb_icccm.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +24,8 @@ constexpr std::array<const char*, 3> kPresentationClasses{"libreoffice-impress",
 // looks again meanwhile.
 constexpr auto kMinimiseBound = std::chrono::seconds(5);
 constexpr auto kMinimiseLook = std::chrono::milliseconds(10);
+// In 32-bit units, as the X protocol counts: more of a class is never needed to tell it apart.
+constexpr std::uint32_t kMaxClassProperty = 2048;
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -151,12 +152,14 @@ std::vector<X11OtherWindows::Facts> X11OtherWindows::Ask(const std::vector<xcb_w
   cookies.reserve(windows.size());
   for (const xcb_window_t window : windows) {
     const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    cookies.push_back(
-        {xcb_ewmh_get_wm_window_type(&mEwmh, window), xcb_ewmh_get_wm_state(&mEwmh, window),
-         xcb_get_property(mConnection, 0, window, mWmState, mWmState, 0, 2),
-         xcb_ewmh_get_wm_pid(&mEwmh, window), xcb_icccm_get_wm_class(mConnection, window),
-         mClientIds ? xcb_res_query_client_ids(mConnection, 1, &spec)
-                    : xcb_res_query_client_ids_cookie_t{}});
+    cookies.push_back({xcb_ewmh_get_wm_window_type(&mEwmh, window),
+                       xcb_ewmh_get_wm_state(&mEwmh, window),
+                       xcb_get_property(mConnection, 0, window, mWmState, mWmState, 0, 2),
+                       xcb_ewmh_get_wm_pid(&mEwmh, window),
+                       xcb_get_property(mConnection, 0, window, XCB_ATOM_WM_CLASS,
+                                        XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxClassProperty),
+                       mClientIds ? xcb_res_query_client_ids(mConnection, 1, &spec)
+                                  : xcb_res_query_client_ids_cookie_t{}});
   }
   std::vector<Facts> facts(windows.size());
   for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -182,12 +185,19 @@ std::vector<X11OtherWindows::Facts> X11OtherWindows::Ask(const std::vector<xcb_w
     std::free(state);
     std::free(error);
     xcb_ewmh_get_wm_pid_reply(&mEwmh, cookies[i].pid, &each.identity.pid, nullptr);
-    xcb_icccm_get_wm_class_reply_t wmClass;
-    if (xcb_icccm_get_wm_class_reply(mConnection, cookies[i].wmClass, &wmClass, nullptr) != 0) {
-      if (wmClass.instance_name != nullptr) each.instance = wmClass.instance_name;
-      if (wmClass.class_name != nullptr) each.className = wmClass.class_name;
-      xcb_icccm_get_wm_class_reply_wipe(&wmClass);
+    xcb_get_property_reply_t* wmClass =
+        xcb_get_property_reply(mConnection, cookies[i].wmClass, nullptr);
+    if (wmClass != nullptr && wmClass->format == 8) {
+      // Read by its length: a client's property may be empty or hold no NUL at all.
+      const std::string value(static_cast<const char*>(xcb_get_property_value(wmClass)),
+                              static_cast<std::size_t>(xcb_get_property_value_length(wmClass)));
+      const std::size_t end = value.find('\0');
+      each.instance = value.substr(0, end);
+      if (end != std::string::npos) {
+        each.className = value.substr(end + 1, value.find('\0', end + 1) - end - 1);
+      }
     }
+    std::free(wmClass);
     each.identity.wmClass = ClassText(each.instance, each.className);
     if (mClientIds) {
       xcb_generic_error_t* clientError = nullptr;

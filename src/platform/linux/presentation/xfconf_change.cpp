@@ -88,12 +88,17 @@ void XfconfChange::Restore() {
   // The user changed it during the presentation: their value stays.
   if (current && g_variant_equal(current.get(), mValue.get()) != FALSE) {
     const GVariantPtr old = VariantOf((*entry)["old"], g_variant_get_type(mValue.get()));
-    if (old) {
-      CallXfconf("SetProperty",
-                 g_variant_new("(ssv)", mChannel.c_str(), mProperty.c_str(), old.get()), nullptr);
-    } else {
-      CallXfconf("ResetProperty",
-                 g_variant_new("(ssb)", mChannel.c_str(), mProperty.c_str(), FALSE), nullptr);
+    const GVariantPtr done =
+        old ? CallXfconf("SetProperty",
+                         g_variant_new("(ssv)", mChannel.c_str(), mProperty.c_str(), old.get()),
+                         nullptr)
+            : CallXfconf("ResetProperty",
+                         g_variant_new("(ssb)", mChannel.c_str(), mProperty.c_str(), FALSE),
+                         nullptr);
+    if (!done) {
+      mLog.Write("Could not restore " + Id() +
+                 ": xfconfd did not take it; it is tried again later.");
+      return;
     }
   }
   mJournal.Remove(Id());
