@@ -3,8 +3,10 @@
 // written back, the right thing is set aside and presentation mode works afterwards.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop_session.h"
 #include "linux/presentation_settings.h"
@@ -19,6 +22,7 @@
 #include "linux/test_journal.h"
 #include "linux/x11_test_windows.h"
 #include "platform/linux/presentation/linux_script_engine.h"
+#include "platform/linux/session_bus.h"
 
 namespace Platform::Linux {
 namespace {
@@ -59,7 +63,7 @@ struct HostileJournal {
   std::function<void()> desktop;
   std::string afterStart;
   Aside aside;
-  std::string logged;  // part of the first line logged
+  std::string logged;  // part of the first line logged; empty for nothing logged
 };
 
 void WriteJournal(const fs::path& journal, const std::string& text) {
@@ -115,8 +119,12 @@ TEST_P(HostileJournalTest, TheStartEndsAndChangesNothingButWhatPlovixSets) {
   auto start = std::async(std::launch::async, [&engine] { engine.RestoreLeftovers(); });
   ASSERT_EQ(start.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(Support::PresentationSettings(Session()), c.afterStart);
-  ASSERT_FALSE(journal.log.lines.empty());
-  EXPECT_NE(journal.log.lines[0].find(c.logged), std::string::npos) << journal.log.lines[0];
+  if (c.logged.empty()) {
+    EXPECT_EQ(journal.log.lines, std::vector<std::string>{});
+  } else {
+    ASSERT_FALSE(journal.log.lines.empty());
+    EXPECT_NE(journal.log.lines[0].find(c.logged), std::string::npos) << journal.log.lines[0];
+  }
 
   const fs::path bad = journal.File().string() + ".bad";
   switch (c.aside) {
@@ -146,8 +154,15 @@ TEST_P(HostileJournalTest, TheStartEndsAndChangesNothingButWhatPlovixSets) {
   engine.Run({PresentationAction::HideDesktopIcons, false}, "");
   EXPECT_EQ(Support::PresentationSettings(Session()), c.afterStart);
   EXPECT_FALSE(fs::exists(fs::symlink_status(journal.File())));
-  if (c.aside == Aside::TheLink) {
+  // A file of the user's behind a link is never written nor moved.
+  if (!usersFile.empty()) {
     EXPECT_EQ(content(home / "notes.txt"), usersFile);
+  }
+  // Whatever the journal held, each thing logged is one line of its own.
+  for (const auto& line : journal.log.lines) {
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](unsigned char c) {
+      return c < ' ' || c == 0x7f;
+    })) << line;
   }
 }
 
@@ -219,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Could not read the restore journal"},
         HostileJournal{"ALinkToAFileOfTheUsers", LinkTo("my notes\n"), [] {}, kStart,
                        Aside::TheLink, "is damaged"},
+        HostileJournal{"ALinkToAFileOfTheUsersThatReadsAsAJournal", LinkTo("{\"entries\":{}}"),
+                       [] {}, kStart, Aside::Nothing, ""},
         HostileJournal{"ALinkToALargeFileOfTheUsers", LinkTo(std::string(2 * 1024 * 1024, 'x')),
                        [] {}, kStart, Aside::TheLink, "Could not read the restore journal"},
         HostileJournal{"ALinkToNothing",
@@ -239,6 +256,103 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        [] {}, kStart, Aside::TheSpecial, "Could not read the restore journal"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+void SwitchAll(LinuxScriptEngine& engine, bool on) {
+  engine.Run({PresentationAction::DisableNotifications, on}, "");
+  engine.Run({PresentationAction::HideDesktopIcons, on}, "");
+}
+
+// A link put at the journal's path while presentation mode is on is replaced by the next write;
+// the file it leads to is never written.
+TEST(HostileJournalPathTest, ALinkPutInPlaceWhilePresentingIsNeverWrittenThrough) {
+  Support::ResetPresentationSettings(Session());
+  Support::TestJournal journal;
+  const fs::path notes = journal.folder.Path() / "notes.txt";
+  Support::WriteFile(notes, "my notes\n");
+  const auto linkInPlace = [&] {
+    fs::remove(journal.File());
+    fs::create_symlink(notes, journal.File());
+  };
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
+  engine.Run({PresentationAction::DisableNotifications, true}, "");
+  linkInPlace();
+  engine.Run({PresentationAction::HideDesktopIcons, true}, "");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(journal.File())));
+  linkInPlace();
+  SwitchAll(engine, false);
+  EXPECT_EQ(Support::ReadFile(notes), "my notes\n");
+  EXPECT_EQ(Support::PresentationSettings(Session()), kStart);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(journal.File())));
+}
+
+TEST(HostileJournalPathTest, WhatAKilledWriteLeftBesideTheJournalIsRemovedAtTheStart) {
+  Support::TestJournal journal;
+  const fs::path folder = journal.File().parent_path();
+  fs::create_directories(folder);
+  Support::WriteFile(folder / ".journal.Ab12Cd", "{\"entries\":");
+  Support::WriteFile(folder / ".journal.notes", "not a name a write gives");
+  journal.journal.Load();
+  EXPECT_FALSE(fs::exists(folder / ".journal.Ab12Cd"));
+  EXPECT_TRUE(fs::exists(folder / ".journal.notes"));
+}
+
+// Holds a process of the test's own session stopped, and lets it go on at the end.
+class Stopped {
+ public:
+  explicit Stopped(pid_t pid) : mPid(pid) { ::kill(mPid, SIGSTOP); }
+  ~Stopped() { ::kill(mPid, SIGCONT); }
+  Stopped(const Stopped&) = delete;
+  Stopped& operator=(const Stopped&) = delete;
+
+ private:
+  pid_t mPid;
+};
+
+pid_t DconfWriter() {
+  const SessionBus bus;
+  const GVariantPtr reply = bus.Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                     g_variant_new("(s)", "ca.desrt.dconf"), G_VARIANT_TYPE("(u)"));
+  guint32 pid = 0;
+  if (reply) g_variant_get(reply.get(), "(u)", &pid);
+  return static_cast<pid_t>(pid);
+}
+
+// A dconf writer that does not answer holds up neither the start nor a switch (each write would
+// wait for it 25 seconds): what it would have to write back stays in the journal, and comes back
+// at the next start once it answers again.
+TEST(HostileJournalServiceTest, ADconfThatDoesNotAnswerHoldsUpNeitherTheStartNorASwitch) {
+  Support::ResetPresentationSettings(Session());
+  Support::TestJournal journal;
+  {
+    LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
+    SwitchAll(engine, true);
+  }
+  ASSERT_NE(Support::PresentationSettings(Session()), kStart);
+  const pid_t dconf = DconfWriter();
+  ASSERT_GT(dconf, 0);
+
+  RestoreJournal next(journal.files, journal.File(), journal.log);
+  LinuxScriptEngine restarted(nullptr, next, journal.log);
+  std::future<void> start;
+  std::future<void> switchOn;
+  {
+    const Stopped stopped(dconf);
+    start = std::async(std::launch::async, [&] { restarted.RestoreLeftovers(); });
+    ASSERT_EQ(start.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    switchOn = std::async(std::launch::async, [&] { SwitchAll(restarted, true); });
+    ASSERT_EQ(switchOn.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+  }
+  EXPECT_NE(Support::ReadFile(journal.File()).find(kBannersId), std::string::npos);
+  ASSERT_FALSE(journal.log.lines.empty());
+  EXPECT_NE(journal.log.lines[0].find("dconf does not answer"), std::string::npos);
+
+  RestoreJournal again(journal.files, journal.File(), journal.log);
+  LinuxScriptEngine answered(nullptr, again, journal.log);
+  answered.RestoreLeftovers();
+  EXPECT_EQ(Support::PresentationSettings(Session()), kStart);
+  EXPECT_FALSE(fs::exists(journal.File()));
+}
 
 }  // namespace
 }  // namespace Platform::Linux

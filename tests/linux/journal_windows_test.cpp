@@ -104,6 +104,34 @@ TEST(JournalWindowsTest, AReusedIdOfAnotherClientWithTheSameClassStaysMinimised)
   EXPECT_EQ(windows.State(editor), 3U);
 }
 
+// A client's WM_CLASS is whatever bytes it put there: none, an empty one, or one without the NUL
+// that should end each part. Each such window is known again after a kill.
+TEST(JournalWindowsTest, WindowsOfAnyClassPropertyComeBackAfterAKill) {
+  Desktop::DesktopSession desktop;
+  Support::X11TestWindows windows(desktop.Display());
+  const std::vector<xcb_window_t> ids = {
+      windows.CreateWithClassProperty(std::nullopt), windows.CreateWithClassProperty(std::string()),
+      windows.CreateWithClassProperty(std::string("\xff\n%41\"\\\x01", 8)),
+      windows.CreateWithClassProperty(std::string("only an instance")),
+      windows.CreateWithClassProperty(std::string("a\0b\0c\0", 6))};
+  const xcb_window_t slides = windows.Create("pdfpc");
+  Shown(windows, ids);
+  Shown(windows, {slides});
+  Support::TestJournal journal;
+  {
+    LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log);
+    engine.Run({PresentationAction::HideActiveApps, true}, "");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return AllInState(windows, ids, 3); }));
+
+  RestoreJournal next(journal.files, journal.File(), journal.log);
+  LinuxScriptEngine restarted(windows.Connection(), next, journal.log);
+  restarted.RestoreLeftovers();
+  ASSERT_TRUE(windows.AwaitWindowManager(slides));
+  EXPECT_TRUE(AllInState(windows, ids, 1));
+  EXPECT_FALSE(fs::exists(journal.File()));
+}
+
 // Every entry at the largest its change accepts, with the texts that grow most when written: the
 // journal holds it and reads it back whole.
 TEST(JournalWindowsTest, TheLargestJournalPlovixKeepsIsReadBack) {

@@ -29,15 +29,25 @@ xcb_atom_t X11TestWindows::Atom(const char* name) {
 }
 
 xcb_window_t X11TestWindows::Create(const std::string& wmClass, bool mapped) {
+  return Make(wmClass + '\0' + wmClass + '\0', wmClass, mapped);
+}
+
+xcb_window_t X11TestWindows::CreateWithClassProperty(const std::optional<std::string>& property) {
+  return Make(property, "odd class", true);
+}
+
+xcb_window_t X11TestWindows::Make(const std::optional<std::string>& classProperty,
+                                  const std::string& name, bool mapped) {
   const xcb_window_t window = xcb_generate_id(mConnection);
   xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, window, mScreen->root, 100, 100, 200, 150, 1,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, mScreen->root_visual, 0, nullptr);
-  const std::string classValue = wmClass + '\0' + wmClass + '\0';
-  xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
-                      XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(classValue.size()),
-                      classValue.data());
+  if (classProperty) {
+    xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(classProperty->size()),
+                        classProperty->data());
+  }
   xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
-                      8, static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
+                      8, static_cast<std::uint32_t>(name.size()), name.data());
   if (mapped) xcb_map_window(mConnection, window);
   xcb_flush(mConnection);
   return window;

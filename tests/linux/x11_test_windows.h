@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <optional>
 #include <string>
 
 namespace Support {
@@ -19,6 +20,8 @@ class X11TestWindows {
   // A top-level window with that WM_CLASS (instance and class alike), mapped unless told not to
   // (a window its client never showed).
   xcb_window_t Create(const std::string& wmClass, bool mapped = true);
+  // A shown top-level window whose WM_CLASS property holds exactly these bytes, or none at all.
+  xcb_window_t CreateWithClassProperty(const std::optional<std::string>& property);
   // Asks the window manager to minimise the window, as a user would; and to show it again.
   void Minimise(xcb_window_t window);
   void Show(xcb_window_t window);
@@ -33,6 +36,8 @@ class X11TestWindows {
 
  private:
   xcb_atom_t Atom(const char* name);
+  xcb_window_t Make(const std::optional<std::string>& classProperty, const std::string& name,
+                    bool mapped);
 
   xcb_connection_t* mConnection;
   xcb_screen_t* mScreen = nullptr;
