@@ -4,42 +4,52 @@
 BUILD_DIR := build
 PRESET    := dev
 
-.PHONY: all deps configure build run test test-fast test-desktops package screenshots install bench clean
+.PHONY: all deps deps-build configure configure-build build run test test-fast test-desktops package screenshots install bench clean
 
 all: build
 
+# Everything the tests need; deps-build only what building and running Plovix needs.
 deps:
 	@./tools/install-deps
+
+deps-build:
+	@./tools/install-deps build
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
 
-build: configure
+configure-build: deps-build
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure-build
 	@cmake --build --preset $(PRESET)
 
 # Only what it runs: the executable (its icons are inside it), not the tests and benchmarks.
-run: configure
+run: configure-build
 	@cmake --build --preset $(PRESET) --target plovix
 	@./tools/run-plovix
 
 # Every test of the dev build, then the unit tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer and a minute of fuzzing (clang, build-sanitize/).
-test: build
+test: configure
+	@cmake --build --preset $(PRESET)
 	@ctest --preset $(PRESET)
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
 
 # Quick local work: every test of the dev build but the real desktop sessions.
-test-fast: build
+test-fast: configure
+	@cmake --build --preset $(PRESET)
 	@ctest --preset $(PRESET) -LE sessions
 
 # Only Plovix in the real desktop sessions (Xfce, MATE, Cinnamon, GNOME, KDE Plasma).
-test-desktops: build
+test-desktops: configure
+	@cmake --build --preset $(PRESET)
 	@ctest --preset $(PRESET) -L sessions
 
 # The Debian package from the release build: build-release/plovix_<version>_<arch>.deb.
-package: deps
+package: deps-build
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 	@cd build-release && cpack -G DEB
@@ -49,7 +59,7 @@ screenshots: build
 
 # Figures, not tests: the work paths (Google Benchmark), then start-up, memory and idle cost
 # against a minimal Qt tray program and the Linux actions, on a private virtual desktop.
-bench: deps
+bench: deps-build
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
 	@build-bench/bench/plovix_work_paths_bench

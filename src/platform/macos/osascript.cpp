@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "platform/io_error.h"
 #include "platform/macos/spawn_attributes.h"
@@ -28,8 +27,11 @@ class HoldBrokenPipeSignal {
     pthread_sigmask(SIG_BLOCK, &mPipe, &mPrevious);
   }
   ~HoldBrokenPipeSignal() {
-    const timespec noWait{0, 0};
-    while (sigtimedwait(&mPipe, nullptr, &noWait) == SIGPIPE) {
+    // A failed write raises SIGPIPE at the writing thread: pending here, sigwait takes it at once.
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      int taken = 0;
+      sigwait(&mPipe, &taken);
     }
     pthread_sigmask(SIG_SETMASK, &mPrevious, nullptr);
   }
@@ -40,6 +42,15 @@ class HoldBrokenPipeSignal {
   sigset_t mPipe;
   sigset_t mPrevious;
 };
+
+// A pipe whose ends no program started later inherits; the child's ends reach it through dup2,
+// which clears the flag. macOS has no pipe2, but Plovix starts its helper programs from the main
+// thread alone, so none can start between pipe and fcntl.
+bool MakePipe(int (&ends)[2]) {
+  if (::pipe(ends) != 0) return false;
+  for (const int end : ends) ::fcntl(end, F_SETFD, FD_CLOEXEC);
+  return true;
+}
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -58,8 +69,8 @@ std::string RunOsascript(const std::filesystem::path& osascript, std::string_vie
                          const std::vector<std::string>& arguments) {
   int input[2];
   int output[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) throw IOError("Cannot run osascript: no pipe");
-  if (::pipe2(output, O_CLOEXEC) != 0) {
+  if (!MakePipe(input)) throw IOError("Cannot run osascript: no pipe");
+  if (!MakePipe(output)) {
     ::close(input[0]);
     ::close(input[1]);
     throw IOError("Cannot run osascript: no pipe");

@@ -1,5 +1,6 @@
 #include "platform/qt/quit_on_signals.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +24,17 @@ void OnSignal(int signal) {
   errno = savedErrno;
 }
 
+// Neither end goes to a program Plovix starts, and the handler's write never blocks. macOS has no
+// SOCK_CLOEXEC or SOCK_NONBLOCK; this runs before Plovix starts any program.
+bool MakeSocketPair(int (&ends)[2]) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return false;
+  for (const int end : ends) {
+    ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+  }
+  return true;
+}
+
 void SetHandler(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -34,7 +46,7 @@ void SetHandler(void (*handler)(int)) {
 }  // namespace
 
 QuitOnSignals::QuitOnSignals() {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gPipe) != 0) return;
+  if (!MakeSocketPair(gPipe)) return;
   SetHandler(OnSignal);
 }
 
