@@ -24,6 +24,10 @@
 #ifdef __APPLE__
 #include "platform/macos/application_support_folder.h"
 #else
+#include <QtGui/qguiapplication_platform.h>
+
+#include "platform/linux/lazy_desktop_services.h"
+#include "platform/linux/presentation/restore_journal.h"
 #include "platform/linux/xdg_config_folder.h"
 #endif
 #ifdef PLOVIX_SERVICES_MACOS
@@ -31,10 +35,6 @@
 #include "platform/macos/osascript_engine.h"
 #include "platform/macos/system_events_login_items.h"
 #else
-#include <QtGui/qguiapplication_platform.h>
-
-#include "platform/linux/presentation/linux_script_engine.h"
-#include "platform/linux/screen/linux_screen_keeper.h"
 #include "platform/linux/xdg_autostart.h"
 #endif
 
@@ -66,9 +66,20 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   Platform::Qt::QtApplication application;
-  Platform::Qt::QtAppearance appearance;
   Platform::Qt::QtDebugLog debugLog;
   Platform::Posix::PosixFiles files;
+#ifdef __APPLE__
+  Platform::Qt::QtAppearance appearance;
+#else
+  // The other windows are found on Qt's own X11 connection; there is none on Wayland.
+  xcb_connection_t* x11 = nullptr;
+  if (auto* native = qtApplication.nativeInterface<QNativeInterface::QX11Application>()) {
+    x11 = native->connection();
+  }
+  Platform::Linux::LazyDesktopServices desktop(
+      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog);
+  Platform::Qt::QtAppearance appearance([&desktop] { return desktop.GnomePrefersDark(); });
+#endif
   Platform::Qt::QtMessageBox messageBox;
   Platform::Qt::QtResources resources;
   Platform::Qt::QtStatusBar statusBar;
@@ -85,16 +96,9 @@ int main(int argc, char** argv) {
   Platform::MacOS::SystemEventsLoginItems loginItems(PLOVIX_OSASCRIPT);
   Platform::MacOS::CaffeinateKeeper screenKeeper(PLOVIX_CAFFEINATE);
 #else
-  // The other windows are found on Qt's own X11 connection; there is none on Wayland.
-  xcb_connection_t* x11 = nullptr;
-  if (auto* native = qtApplication.nativeInterface<QNativeInterface::QX11Application>()) {
-    x11 = native->connection();
-  }
-  Platform::Linux::RestoreJournal journal(files, Platform::Linux::RestoreJournal::DefaultFile(),
-                                          debugLog);
-  Platform::Linux::LinuxScriptEngine scriptEngine(x11, journal, debugLog);
+  Platform::ScriptEngine& scriptEngine = desktop;
   Platform::Linux::XdgAutostart loginItems(dataFolder, files);
-  Platform::Linux::LinuxScreenKeeper screenKeeper(x11);
+  Platform::ScreenKeeper& screenKeeper = desktop;
 #endif
   ExceptionBoundary::Install(debugLog, messageBox);
   quitOnSignals.QuitEventLoop();
@@ -103,7 +107,8 @@ int main(int argc, char** argv) {
   }
 #ifndef PLOVIX_SERVICES_MACOS
   // Before the menu shows presentation mode off, the desktop is made to match it.
-  ExceptionBoundary::Call([&scriptEngine] { scriptEngine.RestoreLeftovers(); });
+  ExceptionBoundary::Call(
+      [&desktop] { desktop.RestoreLeftovers(Platform::Linux::RestoreJournal::DefaultFile()); });
 #endif
 
   App app({application, appearance, dataFolder, debugLog, files, loginItems, messageBox, resources,

@@ -1,4 +1,5 @@
-// The installed layout, and a binary copied alone: the status icons are inside the executable.
+// The installed layout, and a binary copied alone: the status icons are inside the executable; the
+// desktop services module is found where the installation put it.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "desktop/failure_screenshot.h"
 #include "desktop/plovix_under_test.h"
 #include "desktop/process.h"
+#include "linux/x11_test_windows.h"
 #include "support/temporary_folder.h"
 
 namespace Desktop {
@@ -27,6 +29,28 @@ TEST(InstallDesktopTest, TheInstalledBinaryStartsWithItsIcon) {
   // Qt shows the tray icon only once it has a picture: an embedded icon is one found.
   EXPECT_NO_THROW(plovix.Start());
   EXPECT_NO_THROW(plovix.OpenMenu());
+  KeepScreenshotOnFailure(session);
+}
+
+TEST(InstallDesktopTest, TheInstalledBinaryMinimisesOtherWindowsThroughItsInstalledModule) {
+  Support::TemporaryFolder prefix;
+  Desktop::Run({PLOVIX_CMAKE, "--install", PLOVIX_BINARY_DIR, "--prefix", prefix.Path().string()},
+               {"PATH=/usr/local/bin:/usr/bin:/bin"});
+  std::vector<fs::path> modules;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix.Path() / "lib")) {
+    if (entry.path().filename() == "plovix-desktop.so") modules.push_back(entry.path());
+  }
+  ASSERT_EQ(modules.size(), 1U);
+
+  DesktopSession session;
+  Support::X11TestWindows windows(session.Display());
+  const xcb_window_t editor = windows.Create("editor");
+  ASSERT_TRUE(WaitUntil([&] { return windows.Managed(editor) && windows.State(editor) == 1; }));
+  PlovixUnderTest plovix(session, prefix.Path() / "bin" / "plovix");
+  plovix.Start();
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(1);
+  EXPECT_TRUE(WaitUntil([&] { return windows.State(editor) == 3; }));
   KeepScreenshotOnFailure(session);
 }
 

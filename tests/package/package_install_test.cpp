@@ -59,6 +59,14 @@ TEST(PackageInstallTest, InstallsRunsLaunchesAtLoginAndRemovesCleanly) {
         "/usr/share/metainfo/app.plovix.Plovix.metainfo.xml", "/usr/share/man/man1/plovix.1.gz"}) {
     EXPECT_NE(std::find(files.begin(), files.end(), fs::path(file)), files.end()) << file;
   }
+  // The desktop services module, in the architecture's folder of private libraries.
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const fs::path& file) {
+                            return file.filename() == "plovix-desktop.so" &&
+                                   file.parent_path().filename() == "plovix" &&
+                                   file.string().rfind("/usr/lib/", 0) == 0;
+                          }),
+            1);
 
   {
     DesktopSession session;

@@ -2,15 +2,11 @@
 
 #include <QGuiApplication>
 #include <QPalette>
-#include <optional>
-#include <string>
 
 #ifndef Q_OS_MACOS
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-
-#include "platform/linux/gsettings_open.h"
 #endif
 
 namespace Platform::Qt {
@@ -42,21 +38,6 @@ std::optional<bool> PortalPrefersDark() {
   return scheme == 1;
 }
 
-// GNOME's own setting, for a GNOME session without a portal: "prefer-dark", "prefer-light" or
-// "default" (no preference).
-std::optional<bool> GnomePrefersDark() {
-  if (!qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("GNOME"))) {
-    return std::nullopt;
-  }
-  const auto settings = Linux::OpenGSettings("org.gnome.desktop.interface", "color-scheme");
-  if (!settings) return std::nullopt;
-  gchar* scheme = g_settings_get_string(settings.get(), "color-scheme");
-  const std::string value = scheme;
-  g_free(scheme);
-  if (value == "prefer-dark") return true;
-  if (value == "prefer-light") return false;
-  return std::nullopt;
-}
 #endif
 
 bool PaletteIsDark() {
@@ -69,8 +50,10 @@ bool PaletteIsDark() {
 bool QtAppearance::IsDarkMode() const {
 #ifndef Q_OS_MACOS
   if (const auto dark = PortalPrefersDark()) return *dark;
-  if (const auto dark = GnomePrefersDark()) return *dark;
 #endif
+  if (mDesktopPrefersDark) {
+    if (const auto dark = mDesktopPrefersDark()) return *dark;
+  }
   return PaletteIsDark();
 }
 

@@ -1,15 +1,25 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "platform/appearance.h"
 
 namespace Platform::Qt {
 
 // Dark when the desktop prefers a dark appearance: the XDG desktop portal's colour scheme where a
-// portal answers (Linux), else GNOME's own colour scheme in a GNOME session, else a dark window
-// colour in the application's palette.
+// portal answers (Linux), else the desktop's own setting where it has one (GNOME's colour scheme),
+// else a dark window colour in the application's palette.
 class QtAppearance : public Appearance {
  public:
+  using DesktopPreference = std::function<std::optional<bool>()>;
+  explicit QtAppearance(DesktopPreference desktopPrefersDark = {})
+      : mDesktopPrefersDark(std::move(desktopPrefersDark)) {}
+
   bool IsDarkMode() const override;
+
+ private:
+  DesktopPreference mDesktopPrefersDark;
 };
 
 }  // namespace Platform::Qt

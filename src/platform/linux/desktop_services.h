@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/debug_log.h"
+#include "platform/files.h"
+#include "platform/screen_keeper.h"
+#include "platform/script_engine.h"
+
+struct xcb_connection_t;
+
+namespace Platform::Linux {
+
+// The desktop services that need GIO and X11's extensions: the presentation actions with their
+// restore journal, the screen keeping and GNOME's own colour scheme. They live in a module of
+// their own (plovix-desktop.so), loaded when one of them is first needed, so that showing the
+// status icon maps none of their libraries and starts none of their threads.
+class DesktopServices {
+ public:
+  virtual ~DesktopServices() = default;
+
+  virtual ScriptEngine& Engine() = 0;
+  virtual ScreenKeeper& Keeper() = 0;
+  // Puts back what an earlier run left changed; never throws.
+  virtual void RestoreLeftovers() = 0;
+  // GNOME's colour scheme: true for "prefer-dark", false for "prefer-light", none otherwise.
+  virtual std::optional<bool> GnomePrefersDark() = 0;
+};
+
+// The module's one entry point, looked up by this name. The services use the X connection (none on
+// Wayland), the files and the log they are given, which outlive them.
+using CreateDesktopServices = DesktopServices* (*)(xcb_connection_t* x11, Files& files,
+                                                   DebugLog& log);
+inline constexpr const char* kCreateDesktopServices = "plovix_create_desktop_services";
+inline constexpr const char* kDesktopServicesModule = "plovix-desktop.so";
+
+}  // namespace Platform::Linux

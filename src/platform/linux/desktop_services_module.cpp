@@ -1,0 +1,42 @@
+// The desktop services module: what DesktopServices declares, built into plovix-desktop.so.
+
+#include <type_traits>
+
+#include "platform/linux/desktop_services.h"
+#include "platform/linux/gnome_color_scheme.h"
+#include "platform/linux/presentation/linux_script_engine.h"
+#include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/screen/linux_screen_keeper.h"
+
+namespace Platform::Linux {
+namespace {
+
+class ModuleServices : public DesktopServices {
+ public:
+  ModuleServices(xcb_connection_t* x11, Files& files, DebugLog& log)
+      : mJournal(files, RestoreJournal::DefaultFile(), log),
+        mEngine(x11, mJournal, log),
+        mKeeper(x11) {}
+
+  ScriptEngine& Engine() override { return mEngine; }
+  ScreenKeeper& Keeper() override { return mKeeper; }
+  void RestoreLeftovers() override { mEngine.RestoreLeftovers(); }
+  std::optional<bool> GnomePrefersDark() override { return Linux::GnomePrefersDark(); }
+
+ private:
+  RestoreJournal mJournal;
+  LinuxScriptEngine mEngine;
+  LinuxScreenKeeper mKeeper;
+};
+
+}  // namespace
+}  // namespace Platform::Linux
+
+extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
+plovix_create_desktop_services(xcb_connection_t* x11, Platform::Files& files,
+                               Platform::DebugLog& log) {
+  return new Platform::Linux::ModuleServices(x11, files, log);
+}
+
+static_assert(std::is_same_v<decltype(&plovix_create_desktop_services),
+                             Platform::Linux::CreateDesktopServices>);

@@ -1,0 +1,42 @@
+// A desktop services module for the tests of its loading: it writes every call it gets to the log
+// it was given.
+
+#include <string>
+
+#include "platform/linux/desktop_services.h"
+
+namespace {
+
+class FakeServices : public Platform::Linux::DesktopServices,
+                     public Platform::ScriptEngine,
+                     public Platform::ScreenKeeper {
+ public:
+  explicit FakeServices(Platform::DebugLog& log) : mLog(log) { mLog.Write("created"); }
+
+  Platform::ScriptEngine& Engine() override { return *this; }
+  Platform::ScreenKeeper& Keeper() override { return *this; }
+  void RestoreLeftovers() override { mLog.Write("restore"); }
+  std::optional<bool> GnomePrefersDark() override {
+    mLog.Write("colour scheme");
+    return true;
+  }
+
+  void Run(Platform::ScriptId id, std::string_view source) override {
+    mLog.Write("run " + std::string(source) + (id.on ? " on" : " off"));
+  }
+  bool KeepOn() override {
+    mLog.Write("keep on");
+    return true;
+  }
+  void Release() override { mLog.Write("release"); }
+
+ private:
+  Platform::DebugLog& mLog;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
+plovix_create_desktop_services(xcb_connection_t*, Platform::Files&, Platform::DebugLog& log) {
+  return new FakeServices(log);
+}
