@@ -1,6 +1,7 @@
 #include "desktop/x_display.h"
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -11,8 +12,20 @@ namespace Desktop {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The process that holds the display: the X server writes its process id into the lock file.
+pid_t LockHolder(int number) {
+  std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+  pid_t pid = -1;
+  lock >> pid;
+  return pid;
+}
+
+}  // namespace
+
 XServer StartXServer(const std::vector<std::string>& environment, const std::string& screen) {
-  // A display number nobody uses; a server that lost the race for it ends at once.
+  // A display number nobody uses; a server that lost the race for it ends by itself.
   for (int number = 90; number < 190; ++number) {
     if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
         fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
@@ -34,7 +47,9 @@ XServer StartXServer(const std::vector<std::string>& environment, const std::str
         return false;
       }
     });
-    if (!up || !server->Running()) continue;
+    // Under load the server that lost the race may still run while the display answers: the
+    // display is this one's only if its lock names it.
+    if (!up || !server->Running() || LockHolder(number) != server->Pid()) continue;
     return {std::move(server), display};
   }
   throw std::runtime_error("no free X display");

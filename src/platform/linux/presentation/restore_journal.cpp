@@ -4,8 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/linux/home_folder.h"
-
 namespace Platform::Linux {
 namespace {
 
@@ -70,15 +68,6 @@ std::string Shown(const std::string& id) {
 
 RestoreJournal::RestoreJournal(Files& files, std::filesystem::path file, DebugLog& log)
     : mFiles(files), mFile(std::move(file)), mLog(log) {}
-
-std::filesystem::path RestoreJournal::DefaultFile() {
-  try {
-    return XdgBaseFolder("XDG_STATE_HOME", std::filesystem::path(".local") / "state") / "Plovix" /
-           "journal";
-  } catch (const IOError&) {
-    return {};  // no home: nothing can be kept, and every write says so in the log
-  }
-}
 
 void RestoreJournal::Load() {
   mEntries = Json::object();
