@@ -1,6 +1,6 @@
 // Start-up, memory, threads and idle cost of Plovix against the floor (a minimal Qt tray program)
-// in an XEmbed tray, and the wall time of the Linux presentation actions (also with 300 windows
-// open), all on a private virtual desktop.
+// on both kinds of tray, an XEmbed tray and a panel of StatusNotifierItems, and the wall time of
+// the Linux presentation actions (also with 300 windows open), all on private virtual desktops.
 // Usage: plovix_desktop_bench RUNS IDLE_SECONDS
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "action_timings.h"
 #include "desktop/desktop_session.h"
 #include "figures_table.h"
+#include "status_notifier_probe.h"
 #include "tray_figures.h"
 #include "xembed_tray_probe.h"
 
@@ -19,9 +20,12 @@ int main(int argc, char** argv) {
     Desktop::DesktopSession xembedDesktop;
     std::vector<Bench::TrayFigures> trays;
     {
+      // No XEmbed tray here: Qt would take it before a StatusNotifierWatcher.
+      const Desktop::DesktopSession statusNotifierDesktop(Desktop::DesktopSession::Tray::Later);
       Bench::XEmbedTrayProbe xembed(xembedDesktop);
-      trays = Bench::MeasureTrays({&xembed}, {PLOVIX_EXECUTABLE}, {PLOVIX_FLOOR, PLOVIX_FLOOR_ICON},
-                                  runs, idleSeconds);
+      Bench::StatusNotifierProbe statusNotifier(statusNotifierDesktop);
+      trays = Bench::MeasureTrays({&xembed, &statusNotifier}, {PLOVIX_EXECUTABLE},
+                                  {PLOVIX_FLOOR, PLOVIX_FLOOR_ICON}, runs, idleSeconds);
     }
     const Bench::ActionTimings actions = Bench::MeasureActions(xembedDesktop, runs);
     Bench::PrintFigures(std::cout, trays, actions, runs, idleSeconds);

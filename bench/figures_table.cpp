@@ -87,6 +87,8 @@ void TrayTable(std::ostream& out, const std::vector<TrayFigures>& trays, int idl
       });
   Row(out, "start-up, min / max", trays,
       [](const auto& p) { return MinMax(p.startMs, Milliseconds); });
+  Row(out, "start-up to the watcher's registration, median", trays,
+      [](const auto& p) { return Median(p.registeredMs, Milliseconds); });
   Row(
       out, "peak resident memory at the icon, median", trays,
       [](const auto& p) { return Median(p.peakResidentMiB, MiB); },
@@ -168,7 +170,9 @@ void PrintFigures(std::ostream& out, const std::vector<TrayFigures>& trays,
       << "nine-entry menu) started " << runs << " times each on each tray, in turn. "
       << "\"Against the floor\": Plovix's start-up divided by the floor's, Plovix's peak resident "
       << "memory (VmHWM) less the floor's, its threads less the floor's. XEmbed: trayer, the icon "
-      << "there once embedded in the tray's panel.\n\n";
+      << "there once embedded in the tray's panel; SNI: no XEmbed tray, the bench's "
+      << "StatusNotifierWatcher and host, the icon there once the item has registered and its "
+      << "menu gives its entries.\n\n";
   TrayTable(out, trays, idleSeconds);
   TrayNotes(out, trays);
   ActionTable(out, actions);

@@ -31,6 +31,7 @@ double StartOnce(TrayProbe& probe, const std::vector<std::string>& argv, Program
   const IconSeen seen = probe.WaitForIcon(process.Pid(), start + kIconTimeout);
   const double milliseconds = MillisecondsBetween(start, seen.shown);
   figures.startMs.push_back(milliseconds);
+  if (seen.registered) figures.registeredMs.push_back(MillisecondsBetween(start, *seen.registered));
   figures.peakResidentMiB.push_back(PeakResidentMiB(process.Pid()));
   const std::vector<std::string> threads = ThreadNames(process.Pid());
   figures.threads.push_back(static_cast<double>(threads.size()));

@@ -20,6 +20,8 @@ struct IdleCost {
 // One program's figures on one kind of tray, a value of each start in each list.
 struct ProgramFigures {
   std::vector<double> startMs;
+  // From the start until the panel heard of the item, where it does.
+  std::vector<double> registeredMs;
   std::vector<double> peakResidentMiB;
   std::vector<double> threads;
   // The names of the threads at the icon, and in how many starts they were those.

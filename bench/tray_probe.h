@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 
 #include "desktop/desktop_session.h"
 
@@ -10,9 +11,10 @@ namespace Bench {
 
 using Clock = std::chrono::steady_clock;
 
-// When a started program's icon was there.
+// When a started program's icon was there, and when the panel first heard of it where it does.
 struct IconSeen {
   Clock::time_point shown;
+  std::optional<Clock::time_point> registered;
 };
 
 // One kind of tray on a private desktop, and how a panel of that kind sees from outside that a

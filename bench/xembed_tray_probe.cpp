@@ -60,7 +60,7 @@ void XEmbedTrayProbe::Expect() {
 IconSeen XEmbedTrayProbe::WaitForIcon(pid_t, Clock::time_point deadline) {
   for (;;) {
     for (xcb_window_t child : Children(mConnection, mPanel)) {
-      if (mBefore.count(child) == 0) return {Clock::now()};
+      if (mBefore.count(child) == 0) return {Clock::now(), std::nullopt};
     }
     if (Clock::now() > deadline) throw std::runtime_error("no icon in the XEmbed tray");
     std::this_thread::sleep_for(std::chrono::microseconds(500));
