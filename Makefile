@@ -57,8 +57,9 @@ package: deps-build
 screenshots: build
 	@build/tests/plovix_screenshots docs
 
-# Figures, not tests: the work paths (Google Benchmark), then start-up, memory and idle cost
-# against a minimal Qt tray program and the Linux actions, on a private virtual desktop.
+# Figures, not tests: the work paths (Google Benchmark), then start-up, memory, threads and idle
+# cost against a minimal Qt tray program, in an XEmbed tray and with a StatusNotifierWatcher, and
+# the Linux actions, on private virtual desktops.
 bench: deps-build
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench

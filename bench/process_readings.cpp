@@ -1,0 +1,88 @@
+#include "process_readings.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ProcOf(pid_t pid) {
+  return fs::path("/proc") / std::to_string(pid);
+}
+
+std::string FirstLine(const fs::path& file) {
+  std::ifstream stream(file);
+  std::string line;
+  std::getline(stream, line);
+  return line;
+}
+
+}  // namespace
+
+double PeakResidentMiB(pid_t pid) {
+  std::ifstream status(ProcOf(pid) / "status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return static_cast<double>(std::stol(line.substr(6))) / 1024;
+  }
+  return 0;
+}
+
+std::vector<std::string> ThreadNames(pid_t pid) {
+  std::vector<std::string> names;
+  for (const auto& task : fs::directory_iterator(ProcOf(pid) / "task")) {
+    if (task.path().filename() != std::to_string(pid)) {
+      names.push_back(FirstLine(task.path() / "comm"));
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.insert(names.begin(), FirstLine(ProcOf(pid) / "comm"));
+  return names;
+}
+
+std::set<std::string> MappedLibraries(pid_t pid) {
+  std::set<std::string> libraries;
+  std::ifstream maps(ProcOf(pid) / "maps");
+  for (std::string line; std::getline(maps, line);) {
+    const auto slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string name = fs::path(line.substr(slash)).filename().string();
+    if (name.find(".so") != std::string::npos) libraries.insert(name);
+  }
+  return libraries;
+}
+
+std::map<std::string, long> ContextSwitches(pid_t pid) {
+  std::map<std::string, long> switches;
+  for (const auto& task : fs::directory_iterator(ProcOf(pid) / "task")) {
+    const std::string thread =
+        FirstLine(task.path() / "comm") + " (" + task.path().filename().string() + ")";
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.find("ctxt_switches:") != std::string::npos) {
+        switches[thread] += std::stol(line.substr(line.find(':') + 1));
+      }
+    }
+  }
+  return switches;
+}
+
+double CpuSeconds(pid_t pid) {
+  const std::string all = FirstLine(ProcOf(pid) / "stat");
+  // The fields after the command's name, which may hold spaces; utime and stime are the 14th and
+  // 15th of the line.
+  std::istringstream fields(all.substr(all.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::stol(field);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace Bench
