@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QThread>
 #include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "desktop/desktop_session.h"
 #include "linux/fake_dbus_service.h"
@@ -20,6 +22,21 @@
 
 namespace Platform::Linux {
 namespace {
+
+// QtDBus hands the item's calls to the event loop of its thread, which needs an application.
+class QtApplication : public ::testing::Environment {
+ public:
+  void SetUp() override { mApplication = std::make_unique<QCoreApplication>(mArgc, mArgv); }
+  void TearDown() override { mApplication.reset(); }
+
+ private:
+  int mArgc = 1;
+  char mName[27] = "status_notifier_item_tests";
+  char* mArgv[2] = {mName, nullptr};
+  std::unique_ptr<QCoreApplication> mApplication;
+};
+[[maybe_unused]] const auto* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 constexpr const char* kWatcherIntrospection = R"(<node>
   <interface name="org.kde.StatusNotifierWatcher">
@@ -80,51 +97,40 @@ class FakeSource : public StatusNotifierSource {
   std::vector<std::pair<int, int>> activations;
 };
 
-// The item on a GLib main loop of its own thread, as Qt's event loop runs it in Plovix.
+// The item on an event loop of its own thread, as Qt's event loop runs it in Plovix, on a
+// connection of its own to the test's bus.
 class ItemOnItsLoop {
  public:
   explicit ItemOnItsLoop(FakeSource& source) {
-    mThread = std::thread([this, &source] {
-      g_main_context_push_thread_default(mContext);
-      mItem =
-          std::make_unique<StatusNotifierItem>("Plovix", "Plovix", source, [this](bool registered) {
-            mRegistered = registered;
-            ++mChanges;
-          });
+    QObject::connect(&mThread, &QThread::finished, mContext, &QObject::deleteLater);
+    mContext->moveToThread(&mThread);
+    mThread.start();
+    const QDBusConnection connection = QDBusConnection::connectToBus(
+        QString::fromUtf8(g_getenv("DBUS_SESSION_BUS_ADDRESS")), mConnectionName);
+    Run([&] {
+      mItem = std::make_unique<StatusNotifierItem>(connection, "Plovix", "Plovix", source,
+                                                   [this](bool registered) {
+                                                     mRegistered = registered;
+                                                     ++mChanges;
+                                                   });
       mRegistered = mItem->Registered();
-      mStarted = true;
-      while (!mStop) g_main_context_iteration(mContext, TRUE);
-      mItem.reset();
-      g_main_context_pop_thread_default(mContext);
     });
-    Desktop::WaitUntil([&] { return mStarted.load(); });
   }
   ~ItemOnItsLoop() {
-    Run([this] { mStop = true; });
-    mThread.join();
-    g_main_context_unref(mContext);
+    Run([this] { mItem.reset(); });
+    mThread.quit();
+    mThread.wait();
+    QDBusConnection::disconnectFromBus(mConnectionName);
   }
 
   // Runs the work on the item's loop and waits for it.
   void Run(std::function<void()> work) {
-    std::promise<void> done;
-    Post([&] {
-      work();
-      done.set_value();
-    });
-    done.get_future().wait();
+    QMetaObject::invokeMethod(mContext, std::move(work), Qt::BlockingQueuedConnection);
   }
 
   // Runs the work on the item's loop and returns at once.
   void Post(std::function<void()> work) {
-    g_main_context_invoke_full(
-        mContext, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(work)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    QMetaObject::invokeMethod(mContext, std::move(work), Qt::QueuedConnection);
   }
 
   StatusNotifierItem& Item() { return *mItem; }
@@ -132,13 +138,13 @@ class ItemOnItsLoop {
   int Changes() const { return mChanges; }
 
  private:
-  GMainContext* mContext = g_main_context_new();
+  static inline std::atomic<int> sConnections{0};
+  const QString mConnectionName = QStringLiteral("item-%1").arg(++sConnections);
+  QThread mThread;
+  QObject* mContext = new QObject;  // deleted on the item's thread as its loop ends
   std::unique_ptr<StatusNotifierItem> mItem;
-  std::atomic<bool> mStarted{false};
-  std::atomic<bool> mStop{false};
   std::atomic<bool> mRegistered{false};
   std::atomic<int> mChanges{0};
-  std::thread mThread;
 };
 
 struct Entry {
@@ -322,8 +328,9 @@ TEST_F(StatusNotifierItemTest, ABurstOfAThousandClicksChoosesOnceAndTheMenuStill
   for (int i = 0; i < kClicks; ++i) {
     panel.Send(service, "/MenuBar", "com.canonical.dbusmenu", "Event", Click(2));
   }
-  // The bus passes on one connection's messages in order, and GLib answers a ping off the
-  // item's loop: once it is answered, every click has reached the item.
+  // The bus passes on one connection's messages in order, and the D-Bus library answers a ping
+  // off the item's loop, after the calls before it are queued there: once it is answered, every
+  // click has reached the item.
   const bool pinged = static_cast<bool>(
       panel.Call(service, "/", "org.freedesktop.DBus.Peer", "Ping", nullptr, G_VARIANT_TYPE("()")));
   release.set_value();
