@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QThread>
+#include <array>
 #include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "desktop/desktop_session.h"
 #include "linux/fake_dbus_service.h"
@@ -20,6 +23,21 @@
 
 namespace Platform::Linux {
 namespace {
+
+// QtDBus hands the item's calls to the event loop of its thread, which needs an application.
+class QtApplication : public ::testing::Environment {
+ public:
+  void SetUp() override { mApplication = std::make_unique<QCoreApplication>(mArgc, mArgv); }
+  void TearDown() override { mApplication.reset(); }
+
+ private:
+  int mArgc = 1;
+  char mName[27] = "status_notifier_item_tests";
+  char* mArgv[2] = {mName, nullptr};
+  std::unique_ptr<QCoreApplication> mApplication;
+};
+[[maybe_unused]] const auto* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 constexpr const char* kWatcherIntrospection = R"(<node>
   <interface name="org.kde.StatusNotifierWatcher">
@@ -80,51 +98,40 @@ class FakeSource : public StatusNotifierSource {
   std::vector<std::pair<int, int>> activations;
 };
 
-// The item on a GLib main loop of its own thread, as Qt's event loop runs it in Plovix.
+// The item on an event loop of its own thread, as Qt's event loop runs it in Plovix, on a
+// connection of its own to the test's bus.
 class ItemOnItsLoop {
  public:
   explicit ItemOnItsLoop(FakeSource& source) {
-    mThread = std::thread([this, &source] {
-      g_main_context_push_thread_default(mContext);
-      mItem =
-          std::make_unique<StatusNotifierItem>("Plovix", "Plovix", source, [this](bool registered) {
-            mRegistered = registered;
-            ++mChanges;
-          });
+    QObject::connect(&mThread, &QThread::finished, mContext, &QObject::deleteLater);
+    mContext->moveToThread(&mThread);
+    mThread.start();
+    const QDBusConnection connection = QDBusConnection::connectToBus(
+        QString::fromUtf8(g_getenv("DBUS_SESSION_BUS_ADDRESS")), mConnectionName);
+    Run([&] {
+      mItem = std::make_unique<StatusNotifierItem>(connection, "Plovix", "Plovix", source,
+                                                   [this](bool registered) {
+                                                     mRegistered = registered;
+                                                     ++mChanges;
+                                                   });
       mRegistered = mItem->Registered();
-      mStarted = true;
-      while (!mStop) g_main_context_iteration(mContext, TRUE);
-      mItem.reset();
-      g_main_context_pop_thread_default(mContext);
     });
-    Desktop::WaitUntil([&] { return mStarted.load(); });
   }
   ~ItemOnItsLoop() {
-    Run([this] { mStop = true; });
-    mThread.join();
-    g_main_context_unref(mContext);
+    Run([this] { mItem.reset(); });
+    mThread.quit();
+    mThread.wait();
+    QDBusConnection::disconnectFromBus(mConnectionName);
   }
 
   // Runs the work on the item's loop and waits for it.
   void Run(std::function<void()> work) {
-    std::promise<void> done;
-    Post([&] {
-      work();
-      done.set_value();
-    });
-    done.get_future().wait();
+    QMetaObject::invokeMethod(mContext, std::move(work), Qt::BlockingQueuedConnection);
   }
 
   // Runs the work on the item's loop and returns at once.
   void Post(std::function<void()> work) {
-    g_main_context_invoke_full(
-        mContext, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(work)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    QMetaObject::invokeMethod(mContext, std::move(work), Qt::QueuedConnection);
   }
 
   StatusNotifierItem& Item() { return *mItem; }
@@ -132,13 +139,13 @@ class ItemOnItsLoop {
   int Changes() const { return mChanges; }
 
  private:
-  GMainContext* mContext = g_main_context_new();
+  static inline std::atomic<int> sConnections{0};
+  const QString mConnectionName = QStringLiteral("item-%1").arg(++sConnections);
+  QThread mThread;
+  QObject* mContext = new QObject;  // deleted on the item's thread as its loop ends
   std::unique_ptr<StatusNotifierItem> mItem;
-  std::atomic<bool> mStarted{false};
-  std::atomic<bool> mStop{false};
   std::atomic<bool> mRegistered{false};
   std::atomic<int> mChanges{0};
-  std::thread mThread;
 };
 
 struct Entry {
@@ -267,13 +274,204 @@ TEST_F(StatusNotifierItemTest, TheToolTipIsItsTextAlone) {
   g_variant_unref(pixmaps);
 }
 
+GVariant* Click(int id) {
+  return g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u);
+}
+
+// A connection of the test's own for what the panel client does not show: a failed call's error
+// as the bus names it, and the item's signals, which arrive on its own main context.
+class PanelListener {
+ public:
+  PanelListener() {
+    g_main_context_push_thread_default(mContext);
+    mConnection.reset(g_dbus_connection_new_for_address_sync(
+        g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr));
+    mSubscription = g_dbus_connection_signal_subscribe(
+        mConnection.get(), nullptr, nullptr, nullptr, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar* path, const gchar* interface,
+           const gchar* signal, GVariant* parameters, gpointer self) {
+          if (std::string(interface) == "org.freedesktop.DBus") return;
+          gchar* printed = g_variant_print(parameters, TRUE);
+          static_cast<PanelListener*>(self)->mSignals.push_back(
+              std::string(path) + " " + interface + "." + signal + " " + printed);
+          g_free(printed);
+        },
+        this, nullptr);
+    g_main_context_pop_thread_default(mContext);
+    // The bus takes one connection's messages in order: once it answers, it has the match rule.
+    GVariantPtr(g_dbus_connection_call_sync(
+        mConnection.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetId", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
+  }
+  ~PanelListener() {
+    g_dbus_connection_signal_unsubscribe(mConnection.get(), mSubscription);
+    mConnection.reset();
+    while (g_main_context_iteration(mContext, FALSE)) {
+    }
+    g_main_context_unref(mContext);
+  }
+
+  // The signals received once there are as many as asked for, each as its path, name and
+  // arguments with their types.
+  std::vector<std::string> Signals(std::size_t count) {
+    Desktop::WaitUntil([&] {
+      while (g_main_context_iteration(mContext, FALSE)) {
+      }
+      return mSignals.size() >= count;
+    });
+    return mSignals;
+  }
+
+  // "name: message" of the error the call fails with; empty when it does not fail.
+  std::string ErrorOf(const std::string& service, const char* path, const char* interface,
+                      const char* method, GVariant* parameters) const {
+    GError* error = nullptr;
+    GVariantPtr(g_dbus_connection_call_sync(mConnection.get(), service.c_str(), path, interface,
+                                            method, parameters, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                            5000, nullptr, &error));
+    if (error == nullptr) return "";
+    gchar* name = g_dbus_error_get_remote_error(error);
+    g_dbus_error_strip_remote_error(error);
+    const std::string text = std::string(name != nullptr ? name : "") + ": " + error->message;
+    g_free(name);
+    g_error_free(error);
+    return text;
+  }
+
+ private:
+  GMainContext* mContext = g_main_context_new();
+  GObjectPtr<GDBusConnection> mConnection;
+  unsigned mSubscription = 0;
+  std::vector<std::string> mSignals;
+};
+
+std::string Printed(const GVariantPtr& value) {
+  if (!value) return "(none)";
+  gchar* printed = g_variant_print(value.get(), TRUE);
+  std::string text = printed;
+  g_free(printed);
+  return text;
+}
+
+TEST_F(StatusNotifierItemTest, TheIntrospectionGivesEachPropertyInTheOrderAndTypeItIsSentIn) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  ASSERT_EQ(watcher.Registered().size(), 1U);
+  const std::string service = watcher.Registered().front();
+  item.Run([&] { item.Item().SetIcon({{1, 1, {0xff, 0x10, 0x20, 0x30}}}); });
+
+  for (const auto& [path, interface] :
+       {std::pair{"/StatusNotifierItem", "org.kde.StatusNotifierItem"},
+        std::pair{"/MenuBar", "com.canonical.dbusmenu"}}) {
+    const GVariantPtr xml = panel.Call(service, path, "org.freedesktop.DBus.Introspectable",
+                                       "Introspect", nullptr, G_VARIANT_TYPE("(s)"));
+    ASSERT_TRUE(xml);
+    const gchar* text = nullptr;
+    g_variant_get(xml.get(), "(&s)", &text);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(text, nullptr);
+    ASSERT_NE(node, nullptr);
+    const GDBusInterfaceInfo* info = g_dbus_node_info_lookup_interface(node, interface);
+    ASSERT_NE(info, nullptr);
+    std::vector<std::string> declared;
+    for (GDBusPropertyInfo** property = info->properties; *property != nullptr; ++property) {
+      declared.push_back(std::string((*property)->name) + " " + (*property)->signature);
+    }
+    g_dbus_node_info_unref(node);
+
+    const GVariantPtr all = panel.Call(service, path, "org.freedesktop.DBus.Properties", "GetAll",
+                                       g_variant_new("(s)", interface), G_VARIANT_TYPE("(a{sv})"));
+    ASSERT_TRUE(all);
+    GVariantIter* values = nullptr;
+    g_variant_get(all.get(), "(a{sv})", &values);
+    const gchar* name = nullptr;
+    GVariant* value = nullptr;
+    std::vector<std::string> sent;
+    while (g_variant_iter_next(values, "{&sv}", &name, &value)) {
+      sent.push_back(std::string(name) + " " + g_variant_get_type_string(value));
+      g_variant_unref(value);
+    }
+    g_variant_iter_free(values);
+    EXPECT_EQ(sent, declared) << interface;
+    EXPECT_GE(sent.size(), 4U) << interface;
+  }
+  EXPECT_EQ(Printed(Item(service, "IconPixmap")), "[(1, 1, [byte 0xff, 0x10, 0x20, 0x30])]");
+  EXPECT_EQ(Printed(Item(service, "Menu")), "objectpath '/MenuBar'");
+  EXPECT_EQ(Printed(panel.Property(service, "/MenuBar", "com.canonical.dbusmenu", "Version")),
+            "uint32 3");
+}
+
+TEST_F(StatusNotifierItemTest, TheMenuAnswersEachMethodAndNamesTheEntriesItDoesNotHave) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  ASSERT_EQ(watcher.Registered().size(), 1U);
+  const std::string service = watcher.Registered().front();
+
+  EXPECT_EQ(Printed(Menu(service, "GetGroupProperties",
+                         g_variant_new("(@ai@as)",
+                                       g_variant_new_fixed_array(G_VARIANT_TYPE_INT32,
+                                                                 std::array{3, 9, 4}.data(), 3,
+                                                                 sizeof(gint32)),
+                                       g_variant_new_strv(nullptr, 0)),
+                         "(a(ia{sv}))")),
+            "([(3, {'type': <'separator'>}), (4, {'label': <'Hide__Desktop Icons'>, "
+            "'toggle-type': <'checkmark'>, 'toggle-state': <1>})],)");
+  EXPECT_EQ(Printed(Menu(service, "GetProperty", g_variant_new("(is)", 1, "enabled"), "(v)")),
+            "(<false>,)");
+  EXPECT_EQ(Printed(Menu(service, "AboutToShow", g_variant_new("(i)", 1), "(b)")), "(false,)");
+  EXPECT_EQ(
+      Printed(Menu(service, "AboutToShowGroup",
+                   g_variant_new("(@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)),
+                   "(aiai)")),
+      "(@ai [], @ai [])");
+
+  PanelListener listener;
+  const std::string invalid = "org.freedesktop.DBus.Error.InvalidArgs: ";
+  EXPECT_EQ(listener.ErrorOf(service, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                             g_variant_new("(ii@as)", 5, -1, g_variant_new_strv(nullptr, 0))),
+            invalid + "No menu entry with id 5");
+  EXPECT_EQ(listener.ErrorOf(service, "/MenuBar", "com.canonical.dbusmenu", "GetProperty",
+                             g_variant_new("(is)", 0, "label")),
+            invalid + "No menu entry with id 0");
+  EXPECT_EQ(listener.ErrorOf(service, "/MenuBar", "com.canonical.dbusmenu", "Event", Click(-1)),
+            invalid + "No menu entry with id -1");
+  EXPECT_EQ(listener.ErrorOf(service, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                             g_variant_new("(s)", "")),
+            invalid +
+                "Type of message, \u201C(s)\u201D, does not match expected type "
+                "\u201C(iias)\u201D");
+  EXPECT_EQ(listener.ErrorOf(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties",
+                             "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Nope")),
+            invalid + "No such property \u201CNope\u201D");
+  item.Run([] {});
+  std::lock_guard<std::mutex> lock(source.mutex);
+  EXPECT_TRUE(source.chosen.empty());
+}
+
+TEST_F(StatusNotifierItemTest, TellsThePanelWhenItsIconToolTipOrMenuChange) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  PanelListener listener;
+  item.Run([&] {
+    item.Item().SetIcon({});
+    item.Item().SetToolTip("Dravel");
+    item.Item().MenuChanged();
+  });
+  EXPECT_EQ(
+      listener.Signals(3),
+      (std::vector<std::string>{"/StatusNotifierItem org.kde.StatusNotifierItem.NewIcon ()",
+                                "/StatusNotifierItem org.kde.StatusNotifierItem.NewToolTip ()",
+                                "/MenuBar com.canonical.dbusmenu.LayoutUpdated (uint32 2, 0)"}));
+}
+
 std::vector<std::size_t> Chosen(FakeSource& source) {
   std::lock_guard<std::mutex> lock(source.mutex);
   return source.chosen;
-}
-
-GVariant* Click(int id) {
-  return g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u);
 }
 
 constexpr int kClicks = 1001;
@@ -322,8 +520,9 @@ TEST_F(StatusNotifierItemTest, ABurstOfAThousandClicksChoosesOnceAndTheMenuStill
   for (int i = 0; i < kClicks; ++i) {
     panel.Send(service, "/MenuBar", "com.canonical.dbusmenu", "Event", Click(2));
   }
-  // The bus passes on one connection's messages in order, and GLib answers a ping off the
-  // item's loop: once it is answered, every click has reached the item.
+  // The bus passes on one connection's messages in order, and the D-Bus library answers a ping
+  // off the item's loop, after the calls before it are queued there: once it is answered, every
+  // click has reached the item.
   const bool pinged = static_cast<bool>(
       panel.Call(service, "/", "org.freedesktop.DBus.Peer", "Ping", nullptr, G_VARIANT_TYPE("()")));
   release.set_value();

@@ -129,6 +129,11 @@ TEST_P(RealDesktopTest, ALeftClickOpensTheMenuAtTheIcon) {
   ASSERT_TRUE(isMenu);
   EXPECT_TRUE(g_variant_get_boolean(isMenu.get()));
   if (session->Desktop().wayland) {
+    // The shell's button opens a menu only once it has read the exported entries, which may come
+    // after the item is registered.
+    ASSERT_TRUE(WaitUntil([&] {
+      return session->Eval(std::string(kGnomeButton) + ".menu.numMenuItems > 0") == "true";
+    })) << "the shell has not read the menu";
     ClickGnomeButton(*session);
     const std::string open = std::string(kGnomeButton) + ".menu.isOpen";
     ASSERT_TRUE(WaitUntil([&] { return session->Eval(open) == "true"; })) << "no menu at the icon";

@@ -6,21 +6,13 @@ namespace Platform::Linux {
 namespace {
 
 // dbusmenu reads an underscore as the mark of an access key; a literal one is doubled.
-std::string Label(const std::string& text) {
+QString Label(const std::string& text) {
   std::string label;
   for (const char c : text) {
     label += c;
     if (c == '_') label += '_';
   }
-  return label;
-}
-
-GVariant* Node(int id, GVariant* properties, GVariant* children) {
-  return g_variant_new("(i@a{sv}@av)", id, properties, children);
-}
-
-GVariant* NoChildren() {
-  return g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0);
+  return QString::fromStdString(label);
 }
 
 }  // namespace
@@ -35,42 +27,34 @@ bool DBusMenuIndex(int id, std::size_t count, std::size_t& index) {
   return true;
 }
 
-GVariant* DBusMenuProperties(const ExportedEntry& entry) {
-  GVariantBuilder builder;
-  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+VariantDict DBusMenuProperties(const ExportedEntry& entry) {
+  VariantDict properties;
   if (entry.separator) {
-    g_variant_builder_add(&builder, "{sv}", "type", g_variant_new_string("separator"));
-    return g_variant_builder_end(&builder);
+    properties.Add(QStringLiteral("type"), QStringLiteral("separator"));
+    return properties;
   }
-  g_variant_builder_add(&builder, "{sv}", "label",
-                        g_variant_new_string(Label(entry.label).c_str()));
-  if (!entry.enabled)
-    g_variant_builder_add(&builder, "{sv}", "enabled", g_variant_new_boolean(FALSE));
+  properties.Add(QStringLiteral("label"), Label(entry.label));
+  if (!entry.enabled) properties.Add(QStringLiteral("enabled"), false);
   if (entry.checkable) {
-    g_variant_builder_add(&builder, "{sv}", "toggle-type", g_variant_new_string("checkmark"));
-    g_variant_builder_add(&builder, "{sv}", "toggle-state",
-                          g_variant_new_int32(entry.checked ? 1 : 0));
+    properties.Add(QStringLiteral("toggle-type"), QStringLiteral("checkmark"));
+    properties.Add(QStringLiteral("toggle-state"), entry.checked ? 1 : 0);
   }
-  return g_variant_builder_end(&builder);
+  return properties;
 }
 
-GVariant* DBusMenuLayout(const std::vector<ExportedEntry>& entries, int parent, int depth) {
+DBusMenuNode DBusMenuLayout(const std::vector<ExportedEntry>& entries, int parent, int depth) {
   std::size_t index = 0;
   if (DBusMenuIndex(parent, entries.size(), index)) {
-    return Node(parent, DBusMenuProperties(entries[index]), NoChildren());
+    return {parent, DBusMenuProperties(entries[index]), {}};
   }
-  GVariantBuilder properties;
-  g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&properties, "{sv}", "children-display", g_variant_new_string("submenu"));
-  GVariantBuilder children;
-  g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
+  DBusMenuNode root{kDBusMenuRoot, {}, {}};
+  root.properties.Add(QStringLiteral("children-display"), QStringLiteral("submenu"));
   if (depth != 0) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      g_variant_builder_add(&children, "v",
-                            Node(DBusMenuId(i), DBusMenuProperties(entries[i]), NoChildren()));
+      root.children.push_back({DBusMenuId(i), DBusMenuProperties(entries[i]), {}});
     }
   }
-  return Node(kDBusMenuRoot, g_variant_builder_end(&properties), g_variant_builder_end(&children));
+  return root;
 }
 
 }  // namespace Platform::Linux

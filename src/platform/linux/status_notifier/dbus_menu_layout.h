@@ -1,10 +1,10 @@
 #pragma once
 
-#include <gio/gio.h>
-
+#include <cstddef>
 #include <vector>
 
 #include "platform/linux/status_notifier/status_notifier_source.h"
+#include "platform/linux/status_notifier/status_notifier_types.h"
 
 namespace Platform::Linux {
 
@@ -16,8 +16,8 @@ int DBusMenuId(std::size_t index);
 bool DBusMenuIndex(int id, std::size_t count, std::size_t& index);
 
 // An entry's properties (a{sv}); only those that differ from dbusmenu's defaults.
-GVariant* DBusMenuProperties(const ExportedEntry& entry);
+VariantDict DBusMenuProperties(const ExportedEntry& entry);
 // GetLayout's layout (ia{sv}av) below the parent, down to the depth (-1: all).
-GVariant* DBusMenuLayout(const std::vector<ExportedEntry>& entries, int parent, int depth);
+DBusMenuNode DBusMenuLayout(const std::vector<ExportedEntry>& entries, int parent, int depth);
 
 }  // namespace Platform::Linux

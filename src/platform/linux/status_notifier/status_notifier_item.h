@@ -1,25 +1,38 @@
 #pragma once
 
-#include <gio/gio.h>
-
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/linux/glib_pointers.h"
 #include "platform/linux/status_notifier/status_notifier_source.h"
 
+class QDBusServiceWatcher;
+
 namespace Platform::Linux {
+
+class ExportedObject;
+class Invocation;
+struct DBusPixmap;
 
 // The status icon as a StatusNotifierItem with its menu exported over com.canonical.dbusmenu,
 // the way the panels of KDE Plasma, GNOME (AppIndicator), Xfce, MATE and Cinnamon show tray
 // items. It says it is a menu (ItemIsMenu), so a left click in the panel opens the exported menu
 // at the icon, drawn by the panel. It registers with the panel's StatusNotifierWatcher as soon as
 // one is on the session bus, also when the panel starts or restarts after Plovix, and tells
-// whether it is registered. It runs on GLib's main context, which Qt's event loop drives.
+// whether it is registered. It answers on the event loop of the thread that creates it, over
+// QtDBus, which Qt's platform plugin has loaded already.
 class StatusNotifierItem {
  public:
+  // On the session bus.
   StatusNotifierItem(std::string id, std::string title, StatusNotifierSource& source,
+                     std::function<void(bool registered)> registeredChanged);
+  StatusNotifierItem(QDBusConnection connection, std::string id, std::string title,
+                     StatusNotifierSource& source,
                      std::function<void(bool registered)> registeredChanged);
   ~StatusNotifierItem();
   StatusNotifierItem(const StatusNotifierItem&) = delete;
@@ -32,47 +45,42 @@ class StatusNotifierItem {
   void MenuChanged();
 
  private:
-  static void OnItemCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                         const gchar* method, GVariant* parameters,
-                         GDBusMethodInvocation* invocation, gpointer self);
-  static GVariant* OnItemProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                  const gchar* property, GError** error, gpointer self);
-  static void OnMenuCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                         const gchar* method, GVariant* parameters,
-                         GDBusMethodInvocation* invocation, gpointer self);
-  static GVariant* OnMenuProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                  const gchar* property, GError** error, gpointer self);
-  static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer self);
-  static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self);
+  void OnItemCall(const QString& method, const Invocation& invocation);
+  QVariant ItemProperty(const QString& property) const;
+  void OnMenuCall(const QString& method, const Invocation& invocation);
+  void MenuEvent(const Invocation& invocation, const std::vector<ExportedEntry>& entries);
+  // Follows the watcher's owner from now on, the one at the start included.
+  void WatchWatcher();
+  void OnWatcherAppeared(const QString& owner);
+  void OnWatcherVanished();
 
   // Registers with the watcher on the bus now; whether it took the item.
   bool RegisterNow();
   void SetRegistered(bool registered);
-  void Emit(const char* path, const char* interface, const char* signal, GVariant* parameters);
-  GVariant* Icon() const;
-  void MenuEvent(GVariant* parameters, const std::vector<ExportedEntry>& entries,
-                 GDBusMethodInvocation* invocation);
+  void Emit(const QString& path, const QString& interface, const QString& signal,
+            const QList<QVariant>& arguments = {});
+  QList<DBusPixmap> Icon() const;
   // Chooses the entry once the calls that have come in so far are answered; further clicks
   // until then are dropped.
   void ChooseSoon(std::size_t index);
-  static gboolean OnChoose(gpointer self);
 
   std::string mId;
   std::string mTitle;
   std::string mToolTip;
-  std::string mService;
+  QString mService;
   StatusNotifierSource& mSource;
   std::function<void(bool)> mRegisteredChanged;
   std::vector<IconPixmap> mIcon;
-  GObjectPtr<GDBusConnection> mConnection;
-  unsigned mItemObject = 0;
-  unsigned mMenuObject = 0;
-  unsigned mWatch = 0;
+  QDBusConnection mConnection;
+  // Where the watcher's news and the choices arrive; with it go those not yet delivered.
+  QObject mContext;
+  std::unique_ptr<ExportedObject> mItemObject;
+  std::unique_ptr<ExportedObject> mMenuObject;
+  std::unique_ptr<QDBusServiceWatcher> mWatch;
   unsigned mRevision = 1;
   bool mRegistered = false;
-  std::string mWatcherOwner;  // the unique name of the watcher registered with
-  GMainContext* mContext;     // where the D-Bus calls are answered
-  GSource* mPendingChoice = nullptr;
+  QString mWatcherOwner;  // the unique name of the watcher registered with
+  bool mChoicePending = false;
   std::size_t mChoice = 0;
 };
 
