@@ -1,5 +1,7 @@
 #include "desktop/desktop_session.h"
 
+#include "desktop/window_manager_probe.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -68,7 +70,9 @@ DesktopSession::DesktopSession(Tray tray)
       return false;
     }
   });
-  if (!managing) throw std::runtime_error("the window manager did not start");
+  if (!managing || !WindowManagerTakesWindows(mServer.display)) {
+    throw std::runtime_error("the window manager did not start");
+  }
   if (tray == Tray::Started) StartTray();
 }
 
