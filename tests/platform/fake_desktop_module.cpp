@@ -36,6 +36,9 @@ class FakeServices : public Platform::Linux::DesktopServices,
 
 }  // namespace
 
+extern "C" __attribute__((visibility("default"))) const char plovix_desktop_services_version[] =
+    PLOVIX_VERSION;
+
 extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
 plovix_create_desktop_services(xcb_connection_t*, Platform::Files&, Platform::DebugLog& log) {
   return new FakeServices(log);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "fakes/fake_debug_log.h"
 #include "fakes/fake_files.h"
@@ -68,21 +70,39 @@ TEST_F(LazyDesktopServicesTest, AJournalOrAnythingAtItsPathIsRestoredThroughTheM
   }
 }
 
+// A module file in the folder: the first bytes of a real one, or a text.
+struct ModuleFile {
+  const char* source;  // a module to copy, or null for the text
+  std::size_t bytes;   // how much of it; the text itself when there is no source
+  const char* text;
+};
+
 struct BrokenCase {
   const char* name;
-  std::vector<std::string> files;  // created in the folder, "name:content"
+  std::vector<ModuleFile> files;
   const char* logged;
 };
 
 class BrokenModuleTest : public LazyDesktopServicesTest,
-                         public ::testing::WithParamInterface<BrokenCase> {};
+                         public ::testing::WithParamInterface<BrokenCase> {
+ protected:
+  std::vector<fs::path> Write(const std::vector<ModuleFile>& files) {
+    std::vector<fs::path> modules;
+    for (const ModuleFile& file : files) {
+      std::string content = file.text != nullptr ? file.text : "";
+      if (file.source != nullptr) {
+        std::ifstream in(file.source, std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), {});
+        content.resize(std::min(content.size(), file.bytes));
+      }
+      modules.push_back(File("module" + std::to_string(modules.size()) + ".so", content));
+    }
+    return modules;
+  }
+};
 
 TEST_P(BrokenModuleTest, IsLoggedOnceAndEveryServiceDoesNothing) {
-  std::vector<fs::path> modules;
-  for (const std::string& file : GetParam().files) {
-    const auto colon = file.find(':');
-    modules.push_back(File(file.substr(0, colon), file.substr(colon + 1)));
-  }
+  std::vector<fs::path> modules = Write(GetParam().files);
   modules.push_back(folder.Path() / "absent.so");
   LazyDesktopServices services = Services(modules);
   services.Run({PresentationAction::DisableNotifications, true}, "");
@@ -93,11 +113,28 @@ TEST_P(BrokenModuleTest, IsLoggedOnceAndEveryServiceDoesNothing) {
   EXPECT_NE(log.lines[0].find(GetParam().logged), std::string::npos) << log.lines[0];
 }
 
+constexpr std::size_t kWhole = std::size_t(-1);
+
 INSTANTIATE_TEST_SUITE_P(
     Modules, BrokenModuleTest,
-    ::testing::Values(BrokenCase{"Missing", {}, "plovix-desktop.so is not installed"},
-                      BrokenCase{"NotALibrary", {"plovix-desktop.so:text"}, "plovix-desktop.so"}),
+    ::testing::Values(
+        BrokenCase{"Missing", {}, "plovix-desktop.so is not installed"},
+        BrokenCase{"NotALibrary", {{nullptr, 0, "text"}}, "module0.so"},
+        // The loader would map the missing part and end the process at its first touch.
+        BrokenCase{"CutShort", {{PLOVIX_FAKE_MODULE, 4096, nullptr}}, "module0.so is cut short"},
+        BrokenCase{"OfAnotherVersion",
+                   {{PLOVIX_OLD_FAKE_MODULE, kWhole, nullptr}},
+                   "module0.so is of Plovix 0.9.0, this is Plovix "},
+        BrokenCase{"EveryCandidateSaysWhy",
+                   {{nullptr, 0, "text"}, {PLOVIX_FAKE_MODULE, 4096, nullptr}},
+                   "module0.so: file too short; "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LazyDesktopServicesTest, ABrokenModuleBeforeAGoodOneIsPassedOver) {
+  LazyDesktopServices services = Services({File("plovix-desktop.so", "junk"), PLOVIX_FAKE_MODULE});
+  services.Run({PresentationAction::HideDesktopIcons, false}, "icons");
+  EXPECT_EQ(log.lines, (Lines{"created", "run icons off"}));
+}
 
 }  // namespace
 }  // namespace Platform::Linux

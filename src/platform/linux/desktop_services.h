@@ -27,11 +27,15 @@ class DesktopServices {
   virtual std::optional<bool> GnomePrefersDark() = 0;
 };
 
-// The module's one entry point, looked up by this name. The services use the X connection (none on
+// The module's entry point, looked up by this name. The services use the X connection (none on
 // Wayland), the files and the log they are given, which outlive them.
 using CreateDesktopServices = DesktopServices* (*)(xcb_connection_t* x11, Files& files,
                                                    DebugLog& log);
 inline constexpr const char* kCreateDesktopServices = "plovix_create_desktop_services";
+// The version of Plovix the module was built with (a text), looked up by this name: only a module
+// of the executable's own version is used, since an update may replace the module while an older
+// Plovix runs.
+inline constexpr const char* kDesktopServicesVersion = "plovix_desktop_services_version";
 inline constexpr const char* kDesktopServicesModule = "plovix-desktop.so";
 
 }  // namespace Platform::Linux

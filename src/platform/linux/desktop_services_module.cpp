@@ -32,6 +32,9 @@ class ModuleServices : public DesktopServices {
 }  // namespace
 }  // namespace Platform::Linux
 
+extern "C" __attribute__((visibility("default"))) const char plovix_desktop_services_version[] =
+    PLOVIX_VERSION;
+
 extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
 plovix_create_desktop_services(xcb_connection_t* x11, Platform::Files& files,
                                Platform::DebugLog& log) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/linux/elf_file.h"
+
 namespace Platform::Linux {
 
 namespace fs = std::filesystem;
@@ -61,33 +63,53 @@ std::vector<fs::path> LazyDesktopServices::DefaultModules() {
 DesktopServices* LazyDesktopServices::Services() {
   if (mLoadTried) return mServices.get();
   mLoadTried = true;
-  const auto module = std::find_if(mModules.begin(), mModules.end(), [](const fs::path& path) {
+  std::string reasons;
+  for (const fs::path& module : mModules) {
     std::error_code error;
-    return fs::is_regular_file(path, error);
-  });
-  const std::string unavailable = "Presentation mode cannot change the desktop: ";
-  if (module == mModules.end()) {
-    mLog.Write(unavailable + "the module " + kDesktopServicesModule + " is not installed.");
+    if (!fs::is_regular_file(module, error)) continue;
+    std::string why;
+    mServices = Load(module, why);
+    if (mServices) return mServices.get();
+    reasons += (reasons.empty() ? "" : "; ") + why;
+  }
+  mLog.Write("Presentation mode cannot change the desktop: " +
+             (reasons.empty()
+                  ? std::string("the module ") + kDesktopServicesModule + " is not installed."
+                  : reasons));
+  return nullptr;
+}
+
+std::unique_ptr<DesktopServices> LazyDesktopServices::Load(const fs::path& module,
+                                                           std::string& why) {
+  if (CutShort(module)) {
+    why = module.string() + " is cut short.";
     return nullptr;
   }
-  // The module stays loaded for the life of the process: GLib's types cannot be unloaded.
-  void* handle = ::dlopen(module->c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A module that is used stays loaded for the life of the process: GLib's types cannot be
+  // unloaded.
+  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    mLog.Write(unavailable + ::dlerror());
+    why = ::dlerror();
     return nullptr;
   }
+  const auto* version = static_cast<const char*>(::dlsym(handle, kDesktopServicesVersion));
   const auto create =
       reinterpret_cast<CreateDesktopServices>(::dlsym(handle, kCreateDesktopServices));
-  if (create == nullptr) {
-    mLog.Write(unavailable + module->string() + " is not Plovix's desktop module.");
-    return nullptr;
+  if (version == nullptr || create == nullptr) {
+    why = module.string() + " is not Plovix's desktop module.";
+  } else if (std::string_view(version) != PLOVIX_VERSION) {
+    why = module.string() + " is of Plovix " + version + ", this is Plovix " + PLOVIX_VERSION +
+          ": start Plovix again.";
+  } else {
+    try {
+      return std::unique_ptr<DesktopServices>(create(mX11, mFiles, mLog));
+    } catch (const std::exception& failure) {
+      why = failure.what();
+      return nullptr;
+    }
   }
-  try {
-    mServices.reset(create(mX11, mFiles, mLog));
-  } catch (const std::exception& failure) {
-    mLog.Write(unavailable + failure.what());
-  }
-  return mServices.get();
+  ::dlclose(handle);
+  return nullptr;
 }
 
 }  // namespace Platform::Linux

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace Platform::Linux {
 // services do nothing: the status icon and the settings still work.
 class LazyDesktopServices : public ScriptEngine, public ScreenKeeper {
  public:
-  // The module is the first of the candidates that exists.
+  // The module is the first of the candidates that loads.
   LazyDesktopServices(std::vector<std::filesystem::path> modules, xcb_connection_t* x11,
                       Files& files, DebugLog& log);
   ~LazyDesktopServices() override;
@@ -36,8 +37,10 @@ class LazyDesktopServices : public ScriptEngine, public ScreenKeeper {
   static std::vector<std::filesystem::path> DefaultModules();
 
  private:
-  // The loaded services, or null when the module cannot be loaded.
+  // The loaded services, or null when no module can be loaded.
   DesktopServices* Services();
+  // The services of one module; null, with the reason, when it cannot be used.
+  std::unique_ptr<DesktopServices> Load(const std::filesystem::path& module, std::string& why);
 
   std::vector<std::filesystem::path> mModules;
   xcb_connection_t* mX11;

@@ -14,8 +14,8 @@ namespace {
 
 #ifndef Q_OS_MACOS
 // The portal's org.freedesktop.appearance color-scheme: 1 prefers dark, 2 prefers light,
-// 0 states no preference.
-std::optional<bool> PortalPrefersDark() {
+// 0 states no preference; none where no portal answers.
+std::optional<uint> PortalColorScheme() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return std::nullopt;
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -34,8 +34,8 @@ std::optional<bool> PortalPrefersDark() {
   while (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
   bool ok = false;
   const uint scheme = value.toUInt(&ok);
-  if (!ok || scheme == 0) return std::nullopt;
-  return scheme == 1;
+  if (!ok) return std::nullopt;
+  return scheme;
 }
 
 #endif
@@ -49,7 +49,10 @@ bool PaletteIsDark() {
 
 bool QtAppearance::IsDarkMode() const {
 #ifndef Q_OS_MACOS
-  if (const auto dark = PortalPrefersDark()) return *dark;
+  // A portal speaks for the desktop: its "no preference" is the desktop's own setting too.
+  if (const auto scheme = PortalColorScheme()) {
+    return *scheme == 0 ? PaletteIsDark() : *scheme == 1;
+  }
 #endif
   if (mDesktopPrefersDark) {
     if (const auto dark = mDesktopPrefersDark()) return *dark;
