@@ -366,10 +366,14 @@ std::unique_ptr<::Desktop::Process> RealSession::StartAsUser(const std::vector<s
 }
 
 fs::path RealSession::Provide(const fs::path& executable) const {
-  const fs::path copy = mRoot / "bin" / executable.filename();
-  fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
-  ::chown(copy.c_str(), kNobody, kNobody);
-  return copy;
+  // Plovix's desktop services module goes with it, found beside it as in a build.
+  for (const fs::path& file : {executable, executable.parent_path() / "plovix-desktop.so"}) {
+    if (file != executable && !fs::exists(file)) continue;
+    const fs::path copy = mRoot / "bin" / file.filename();
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    ::chown(copy.c_str(), kNobody, kNobody);
+  }
+  return mRoot / "bin" / executable.filename();
 }
 
 std::vector<::Desktop::XWindow> RealSession::ViewableWindows(const std::string& className) const {

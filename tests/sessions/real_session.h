@@ -77,7 +77,8 @@ class RealSession {
   // Starts a program as the session's user, its standard error to the file.
   std::unique_ptr<::Desktop::Process> StartAsUser(const std::vector<std::string>& argv,
                                                   const std::filesystem::path& errors) const;
-  // A copy of the file that the session's user may read and run.
+  // A copy of the file that the session's user may read and run (with the desktop services module
+  // beside it, where the file has one).
   std::filesystem::path Provide(const std::filesystem::path& executable) const;
 
   std::vector<::Desktop::XWindow> ViewableWindows(const std::string& className) const;

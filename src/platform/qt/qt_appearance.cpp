@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTimer>
 
 #ifndef Q_OS_MACOS
 #include <QDBusConnection>
@@ -49,8 +50,12 @@ bool PaletteIsDark() {
 
 bool QtAppearance::IsDarkMode() const {
 #ifndef Q_OS_MACOS
+  if (!mPortalScheme) {
+    mPortalScheme = PortalColorScheme();
+    QTimer::singleShot(0, &mForget, [this] { mPortalScheme.reset(); });
+  }
   // A portal speaks for the desktop: its "no preference" is the desktop's own setting too.
-  if (const auto scheme = PortalColorScheme()) {
+  if (const auto scheme = *mPortalScheme) {
     return *scheme == 0 ? PaletteIsDark() : *scheme == 1;
   }
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,12 @@ class QtAppearance : public Appearance {
 
  private:
   DesktopPreference mDesktopPrefersDark;
+#ifndef Q_OS_MACOS
+  // The portal's answer, kept until the event loop turns: the status icon asks more than once
+  // while it is set up, and each question is a round trip on the session bus.
+  mutable std::optional<std::optional<unsigned>> mPortalScheme;
+  mutable QObject mForget;
+#endif
 };
 
 }  // namespace Platform::Qt

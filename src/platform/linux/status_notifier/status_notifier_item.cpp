@@ -74,19 +74,32 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection connection, std::string i
   mConnection.registerVirtualObject(kMenuPath, mMenuObject.get());
   // The name that hosts look for; they also accept the unique name if it is taken.
   mService = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(::getpid());
-  const QDBusMessage owned =
-      mConnection.call(BusCall(QStringLiteral("RequestName")) << mService << 4U /* DO_NOT_QUEUE */);
-  if (owned.signature() != u"u" || owned.arguments()[0].toUInt() != 1 /* PRIMARY_OWNER */) {
-    mService = mConnection.baseService();
-  }
+  const QDBusMessage request = BusCall(QStringLiteral("RequestName"))
+                               << mService << 4U /* DO_NOT_QUEUE */;
   // The watcher present now is registered with at once, so the first answer is known before the
   // menu is placed; later ones as they come.
   const QDBusMessage owner = mConnection.call(BusCall(QStringLiteral("GetNameOwner")) << kWatcher);
   if (owner.signature() == u"s") {
+    TakeName(mConnection.call(request));
     mWatcherOwner = owner.arguments()[0].toString();
     mRegistered = RegisterNow();
+  } else {
+    // No panel to register with: the start need not wait for the name. Its answer comes before
+    // any news of a watcher, as the bus answers in order.
+    auto* requested = new QDBusPendingCallWatcher(mConnection.asyncCall(request), &mContext);
+    QObject::connect(requested, &QDBusPendingCallWatcher::finished, &mContext,
+                     [this](QDBusPendingCallWatcher* call) {
+                       call->deleteLater();
+                       TakeName(call->reply());
+                     });
   }
   WatchWatcher();
+}
+
+void StatusNotifierItem::TakeName(const QDBusMessage& reply) {
+  if (reply.signature() != u"u" || reply.arguments()[0].toUInt() != 1 /* PRIMARY_OWNER */) {
+    mService = mConnection.baseService();
+  }
 }
 
 StatusNotifierItem::~StatusNotifierItem() {

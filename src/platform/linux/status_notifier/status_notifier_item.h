@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -54,6 +55,8 @@ class StatusNotifierItem {
   void OnWatcherAppeared(const QString& owner);
   void OnWatcherVanished();
 
+  // Keeps the name requested, or the unique name where the bus did not give it.
+  void TakeName(const QDBusMessage& reply);
   // Registers with the watcher on the bus now; whether it took the item.
   bool RegisterNow();
   void SetRegistered(bool registered);
