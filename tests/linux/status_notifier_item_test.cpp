@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "desktop/desktop_session.h"
+#include "linux/bus_monitor.h"
 #include "linux/fake_dbus_service.h"
 #include "linux/linux_session.h"
 #include "sessions/session_bus_client.h"
@@ -132,6 +133,24 @@ class ItemOnItsLoop {
   // Runs the work on the item's loop and returns at once.
   void Post(std::function<void()> work) {
     QMetaObject::invokeMethod(mContext, std::move(work), Qt::QueuedConnection);
+  }
+
+  // Once this has returned, the item has handled the bus's answers to what it asked at its start,
+  // and a call to the watcher's name comes after every call it made to that name.
+  void Settle() {
+    Run([this] {
+      QDBusConnection(mConnectionName)
+          .call(QDBusMessage::createMethodCall(
+              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    });
+    Run([this] {
+      QDBusMessage marker = QDBusMessage::createMethodCall(
+          QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+          QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("Settled"));
+      marker.setAutoStartService(false);
+      QDBusConnection(mConnectionName).send(marker);
+    });
   }
 
   StatusNotifierItem& Item() { return *mItem; }
@@ -534,6 +553,23 @@ TEST_F(StatusNotifierItemTest, ABurstOfAThousandClicksChoosesOnceAndTheMenuStill
   EXPECT_TRUE(Menu(service, "Event", Click(2), "()"));
   item.Run([] {});
   EXPECT_EQ(Chosen(source), (std::vector<std::size_t>{1, 1}));
+}
+
+// The bus's "no owner" error is no watcher's name: with no panel, the item asks the watcher nothing
+// and the start does not wait on it.
+TEST_F(StatusNotifierItemTest, WithNoPanelItCallsNoWatcher) {
+  const Support::BusMonitor monitor(g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+                                    "org.kde.StatusNotifierWatcher");
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  item.Settle();
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    const auto calls = monitor.Calls();
+    return !calls.empty() && calls.back() == "Settled";
+  }));
+  EXPECT_EQ(monitor.Calls(), (std::vector<std::string>{"Settled"}));
+  EXPECT_FALSE(item.Registered());
+  EXPECT_EQ(item.Changes(), 0);
 }
 
 TEST_F(StatusNotifierItemTest, RegistersWithAPanelThatComesLaterAndTellsWhenItGoes) {

@@ -79,7 +79,8 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection connection, std::string i
   // The watcher present now is registered with at once, so the first answer is known before the
   // menu is placed; later ones as they come.
   const QDBusMessage owner = mConnection.call(BusCall(QStringLiteral("GetNameOwner")) << kWatcher);
-  if (owner.signature() == u"s") {
+  // An error has a text too: only a reply names the watcher.
+  if (owner.type() == QDBusMessage::ReplyMessage) {
     TakeName(mConnection.call(request));
     mWatcherOwner = owner.arguments()[0].toString();
     mRegistered = RegisterNow();
@@ -127,7 +128,7 @@ void StatusNotifierItem::WatchWatcher() {
                    [this](QDBusPendingCallWatcher* call) {
                      call->deleteLater();
                      const QDBusMessage reply = call->reply();
-                     if (reply.signature() == u"s") {
+                     if (reply.type() == QDBusMessage::ReplyMessage) {
                        OnWatcherAppeared(reply.arguments()[0].toString());
                      } else {
                        OnWatcherVanished();
