@@ -69,7 +69,13 @@ void Invocation::Fail(QDBusError::ErrorType error, const QString& text) const {
 }
 
 ExportedObject::ExportedObject(QString interfaceXml, Methods methods, Properties properties)
-    : mXml(std::move(interfaceXml)), mMethods(std::move(methods)), mGetter(std::move(properties)) {
+    : mXml(std::move(interfaceXml)), mMethods(std::move(methods)), mGetter(std::move(properties)) {}
+
+// At the first call rather than at the start: the status item is exported before its icon shows,
+// and most starts in an XEmbed tray never get a call.
+void ExportedObject::ReadInterface() {
+  if (mRead) return;
+  mRead = true;
   QXmlStreamReader xml(mXml);
   QString method;
   while (!xml.atEnd()) {
@@ -97,6 +103,7 @@ QString ExportedObject::introspect(const QString& /*path*/) const {
 }
 
 bool ExportedObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+  ReadInterface();
   const Invocation invocation(message, connection);
   const QString interface = message.interface();
   const QString member = message.member();

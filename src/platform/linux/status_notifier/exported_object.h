@@ -44,6 +44,7 @@ class ExportedObject : public QDBusVirtualObject {
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
+  void ReadInterface();
   void Get(const Invocation& invocation) const;
   void GetAll(const Invocation& invocation) const;
   void Set(const Invocation& invocation) const;
@@ -51,6 +52,7 @@ class ExportedObject : public QDBusVirtualObject {
   bool IsMine(const QString& interface, const Invocation& invocation) const;
 
   QString mXml;
+  bool mRead = false;
   QString mInterface;
   std::map<QString, QString> mSignatures;  // each method's input signature
   QStringList mProperties;                 // in the introspection's order, as GetAll gives them
