@@ -1,7 +1,6 @@
 // Wires the Qt desktop and the services of the operating system to the application's logic.
 
 #include <QApplication>
-#include <QTimer>
 #include <csignal>
 #include <cstdio>
 
@@ -127,11 +126,11 @@ int main(int argc, char** argv) {
       ExceptionBoundary::CallUnattended([&app] { app.SavePreferencesUnattended(); });
     }
   });
-  QTimer::singleShot(0, [&app] {
-    if (!ExceptionBoundary::Call([&app] { app.Event_Open(); }) && !app.APPStatus) {
-      QCoreApplication::exit(kNoStatusItem);
-    }
-  });
+  // Before the event loop starts, as the icon is what the start is for: the tray embeds it while
+  // Qt readies the rest of its loop.
+  if (!ExceptionBoundary::Call([&app] { app.Event_Open(); }) && !app.APPStatus) {
+    return kNoStatusItem;
+  }
 
   const int exitCode = QApplication::exec();
   // Without a preference store, start-up failed before there was anything to save.
