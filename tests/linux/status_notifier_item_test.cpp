@@ -555,6 +555,30 @@ TEST_F(StatusNotifierItemTest, ABurstOfAThousandClicksChoosesOnceAndTheMenuStill
   EXPECT_EQ(Chosen(source), (std::vector<std::size_t>{1, 1}));
 }
 
+// An icon given to be made later is made at the panel's first read, once, and gives way to the
+// next icon given.
+TEST_F(StatusNotifierItemTest, AnIconMadeLaterIsMadeAtThePanelsFirstReadAndOnce) {
+  FakeWatcher watcher;
+  FakeSource source;
+  ItemOnItsLoop item(source);
+  ASSERT_EQ(watcher.Registered().size(), 1U);
+  const std::string service = watcher.Registered().front();
+  std::atomic<int> made{0};
+  item.Run([&] {
+    item.Item().SetIconLazily([&made] {
+      ++made;
+      return std::vector<IconPixmap>{{1, 1, {0xff, 0x10, 0x20, 0x30}}};
+    });
+  });
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(Printed(Item(service, "IconPixmap")), "[(1, 1, [byte 0xff, 0x10, 0x20, 0x30])]");
+  EXPECT_EQ(Printed(Item(service, "IconPixmap")), "[(1, 1, [byte 0xff, 0x10, 0x20, 0x30])]");
+  EXPECT_EQ(made, 1);
+  item.Run([&] { item.Item().SetIcon({{1, 1, {0x80, 0, 0, 0}}}); });
+  EXPECT_EQ(Printed(Item(service, "IconPixmap")), "[(1, 1, [byte 0x80, 0x00, 0x00, 0x00])]");
+  EXPECT_EQ(made, 1);
+}
+
 // The bus's "no owner" error is no watcher's name: with no panel, the item asks the watcher nothing
 // and the start does not wait on it.
 TEST_F(StatusNotifierItemTest, WithNoPanelItCallsNoWatcher) {

@@ -54,12 +54,16 @@ void QtStatusNotifier::SetMenu(QMenu* menu) {
   mItem.MenuChanged();
 }
 
+// Scaled only when a panel reads the icon: scaling fills Qt's pixmap cache, whose clean-up would
+// wake Plovix half a minute later where no panel ever asks.
 void QtStatusNotifier::SetIcon(const QIcon& icon) {
-  std::vector<Linux::IconPixmap> sizes;
-  if (!icon.isNull()) {
-    for (const int size : kIconSizes) sizes.push_back(Pixmap(icon, size));
-  }
-  mItem.SetIcon(std::move(sizes));
+  mItem.SetIconLazily([icon] {
+    std::vector<Linux::IconPixmap> sizes;
+    if (!icon.isNull()) {
+      for (const int size : kIconSizes) sizes.push_back(Pixmap(icon, size));
+    }
+    return sizes;
+  });
 }
 
 void QtStatusNotifier::SetToolTip(const QString& text) {

@@ -172,6 +172,13 @@ void StatusNotifierItem::Emit(const QString& path, const QString& interface, con
 
 void StatusNotifierItem::SetIcon(std::vector<IconPixmap> sizes) {
   mIcon = std::move(sizes);
+  mMakeIcon = nullptr;
+  Emit(kItemPath, kItemInterface, QStringLiteral("NewIcon"));
+}
+
+void StatusNotifierItem::SetIconLazily(std::function<std::vector<IconPixmap>()> makeSizes) {
+  mIcon.clear();
+  mMakeIcon = std::move(makeSizes);
   Emit(kItemPath, kItemInterface, QStringLiteral("NewIcon"));
 }
 
@@ -186,6 +193,10 @@ void StatusNotifierItem::MenuChanged() {
 }
 
 QList<DBusPixmap> StatusNotifierItem::Icon() const {
+  if (mMakeIcon) {
+    mIcon = mMakeIcon();
+    mMakeIcon = nullptr;
+  }
   QList<DBusPixmap> icon;
   for (const auto& size : mIcon) {
     icon.push_back({size.width, size.height,

@@ -41,6 +41,8 @@ class StatusNotifierItem {
 
   bool Registered() const { return mRegistered; }
   void SetIcon(std::vector<IconPixmap> sizes);
+  // The sizes are made when a panel first reads them: none may ever ask.
+  void SetIconLazily(std::function<std::vector<IconPixmap>()> makeSizes);
   void SetToolTip(const std::string& text);
   // The source's entries have changed: the panel reads the menu again.
   void MenuChanged();
@@ -73,7 +75,9 @@ class StatusNotifierItem {
   QString mService;
   StatusNotifierSource& mSource;
   std::function<void(bool)> mRegisteredChanged;
-  std::vector<IconPixmap> mIcon;
+  // Made at the first read of the icon, a read being const to the panel.
+  mutable std::vector<IconPixmap> mIcon;
+  mutable std::function<std::vector<IconPixmap>()> mMakeIcon;
   QDBusConnection mConnection;
   // Where the watcher's news and the choices arrive; with it go those not yet delivered.
   QObject mContext;
