@@ -54,6 +54,7 @@ void App::Event_Open() {
 
   InitializePreferences();
   UpdateMenuUI();
+  DoPendingRequests();
 }
 
 void App::Event_Close() {
@@ -65,7 +66,8 @@ void App::MenuItemAction(Platform::MenuItem& item) {
   mServices.debugLog.Write(std::to_string(tag));
   switch (static_cast<MenuItemsTag>(tag)) {
     case MenuItemsTag::ModeToggle:
-      SwitchPresentationMode();
+      mPendingRequests.push_back({ModeRequest::Toggle, RequestSource::Menu});
+      DoPendingRequests();
       break;
     case MenuItemsTag::Settings:
       SettingsWindow()->Show();
@@ -81,10 +83,56 @@ void App::MenuItemAction(Platform::MenuItem& item) {
   }
 }
 
+void App::RequestPresentationMode(ModeRequest request, RequestSource source) {
+  mPendingRequests.push_back({request, source});
+  DoPendingRequests();
+}
+
+void App::OnPresentationModeChanged(std::function<void(bool on)> listener) {
+  mModeChanged = std::move(listener);
+}
+
+void App::DoPendingRequests() {
+  // An action may wait for the desktop while events are handled; a request that comes then waits
+  // its turn, so that two switches never interleave.
+  if (mSwitching || !APPStatus) return;
+  mSwitching = true;
+  struct Done {
+    App& app;
+    // A failure ends the switch that failed and drops the ones asked for after it, which were
+    // asked for against a mode that was never reached.
+    ~Done() {
+      app.mSwitching = false;
+      app.mPendingRequests.clear();
+    }
+  } done{*this};
+  while (!mPendingRequests.empty()) {
+    const PendingRequest next = mPendingRequests.front();
+    mPendingRequests.pop_front();
+    Do(next);
+  }
+}
+
+void App::Do(const PendingRequest& pending) {
+  if (pending.source != RequestSource::Menu) {
+    mServices.debugLog.Write(RequestLine(pending.request, pending.source));
+    if ((pending.request == ModeRequest::Activate && APPPresentationMode) ||
+        (pending.request == ModeRequest::Deactivate && !APPPresentationMode)) {
+      mServices.debugLog.Write(APPPresentationMode ? "Presentation mode is already on."
+                                                   : "Presentation mode is already off.");
+      return;
+    }
+    // The line that the menu's handler writes for the mode entry.
+    mServices.debugLog.Write(std::to_string(static_cast<std::int64_t>(MenuItemsTag::ModeToggle)));
+  }
+  SwitchPresentationMode();
+}
+
 void App::SwitchPresentationMode() {
   APPPresentationMode = !APPPresentationMode;
   // The menu and the icon show the new mode before any action runs.
   UpdateMenuUI();
+  if (mModeChanged) mModeChanged(APPPresentationMode);
   for (const auto& step : kPresentationSteps) {
     if (!PreferencesModule::ReadOption(*Preferences, step.option)) continue;
     (mScriptRunner.*step.action)(APPPresentationMode);

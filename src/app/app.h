@@ -1,8 +1,11 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "actions/p_script_runner.h"
+#include "app/mode_request.h"
 #include "platform/menu_item.h"
 #include "platform/services.h"
 #include "settings/app_actions.h"
@@ -28,6 +31,15 @@ class App : public Settings::AppActions {
 
   // The one handler of every choice in the status menu.
   virtual void MenuItemAction(Platform::MenuItem& item);
+
+  // A switch of presentation mode asked for from outside the menu (a command, D-Bus, an
+  // address), done as the menu's mode entry does it. Activating when the mode is on, or
+  // deactivating when it is off, does nothing. A request made while a switch runs, or before the
+  // menu exists, is done after it, in the order of asking.
+  void RequestPresentationMode(ModeRequest request, RequestSource source);
+
+  // Called with the new mode at every switch, whatever asked for it, once the menu shows it.
+  void OnPresentationModeChanged(std::function<void(bool on)> listener);
 
   // Creates the preference store and loads the preferences file, or assigns the defaults when
   // nothing could be loaded.
@@ -55,7 +67,14 @@ class App : public Settings::AppActions {
   bool APPPresentationMode = false;
 
  private:
+  struct PendingRequest {
+    ModeRequest request;
+    RequestSource source;
+  };
+
   void SwitchPresentationMode();
+  void DoPendingRequests();
+  void Do(const PendingRequest& pending);
 
   Platform::Services mServices;
   PModule::StatusPictures mPictures;
@@ -63,4 +82,7 @@ class App : public Settings::AppActions {
   // A closed window is kept until the next one replaces it, so that it is never destroyed from
   // inside one of its own events.
   std::shared_ptr<Settings::SettingsWindow> mSettingsWindow;
+  std::deque<PendingRequest> mPendingRequests;
+  bool mSwitching = false;
+  std::function<void(bool on)> mModeChanged;
 };

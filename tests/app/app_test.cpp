@@ -263,6 +263,173 @@ TEST_F(AppTest, AMissingOptionCountsAsItsDefaultWhenSwitching) {
                                                  {PresentationAction::HideActiveApps, true}}));
 }
 
+struct OutsideRequestCase {
+  bool startOn;
+  ModeRequest request;
+  bool endOn;
+};
+
+class AppOutsideRequestTest : public AppTest,
+                              public ::testing::WithParamInterface<OutsideRequestCase> {};
+
+TEST_P(AppOutsideRequestTest, SwitchesAsTheMenuDoesOrDoesNothingWhenTheModeIsAlreadyAsAsked) {
+  const OutsideRequestCase& test = GetParam();
+  GivenOptions(true, true, true);
+  app.Event_Open();
+  if (test.startOn) Choose(1);
+  std::vector<bool> changes;
+  app.OnPresentationModeChanged([&changes](bool on) { changes.push_back(on); });
+  platform.scriptEngine.runs.clear();
+  platform.screenKeeper.calls.clear();
+  platform.debugLog.lines.clear();
+
+  app.RequestPresentationMode(test.request, RequestSource::CommandLine);
+
+  EXPECT_EQ(app.APPPresentationMode, test.endOn);
+  const std::string requestLine =
+      "Presentation mode: " + std::string(ModeRequestName(test.request)) + " from the command line";
+  if (test.startOn == test.endOn) {
+    // Nothing runs again: no script, no screen keeping, no change to report.
+    EXPECT_EQ(platform.debugLog.lines,
+              (std::vector<std::string>{requestLine, test.startOn
+                                                         ? "Presentation mode is already on."
+                                                         : "Presentation mode is already off."}));
+    EXPECT_TRUE(platform.scriptEngine.runs.empty());
+    EXPECT_TRUE(platform.screenKeeper.calls.empty());
+    EXPECT_TRUE(changes.empty());
+  } else {
+    // The menu's handler line, after the line that says where the switch came from.
+    EXPECT_EQ(platform.debugLog.lines, (std::vector<std::string>{requestLine, "1"}));
+    const bool on = test.endOn;
+    EXPECT_EQ(RanScripts(), (std::vector<ScriptId>{{PresentationAction::DisableNotifications, on},
+                                                   {PresentationAction::HideDesktopIcons, on},
+                                                   {PresentationAction::HideActiveApps, on}}));
+    EXPECT_EQ(platform.screenKeeper.calls, std::vector<std::string>{on ? "keep on" : "release"});
+    EXPECT_EQ(changes, std::vector<bool>{on});
+  }
+  EXPECT_EQ(Shown(), test.endOn ? "Presentation Mode: On | Deactivate Presentation Mode | 111 | "
+                                  "no settings | staticon_light_active"
+                                : "Presentation Mode: Off | Activate Presentation Mode | 111 | "
+                                  "settings | staticon_light");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppOutsideRequestTest,
+                         ::testing::Values(OutsideRequestCase{false, ModeRequest::Activate, true},
+                                           OutsideRequestCase{true, ModeRequest::Activate, true},
+                                           OutsideRequestCase{false, ModeRequest::Deactivate,
+                                                              false},
+                                           OutsideRequestCase{true, ModeRequest::Deactivate, false},
+                                           OutsideRequestCase{false, ModeRequest::Toggle, true},
+                                           OutsideRequestCase{true, ModeRequest::Toggle, false}));
+
+TEST_F(AppTest, EachSourceIsNamedInTheLog) {
+  app.Event_Open();
+  const std::pair<RequestSource, std::string> sources[] = {
+      {RequestSource::CommandLine, "the command line"},
+      {RequestSource::DBus, "D-Bus"},
+      {RequestSource::Launcher, "a launcher's action"},
+      {RequestSource::Url, "a plovix:// address"},
+  };
+  for (const auto& [source, name] : sources) {
+    platform.debugLog.lines.clear();
+    app.RequestPresentationMode(ModeRequest::Toggle, source);
+    EXPECT_EQ(platform.debugLog.lines.front(), "Presentation mode: toggle from " + name);
+  }
+}
+
+// Whatever switches the mode, the listener hears of it once the menu shows the new mode.
+TEST_F(AppTest, EveryChangeIsReportedWithTheMenuAlreadyShowingIt) {
+  app.Event_Open();
+  std::vector<std::string> reported;
+  app.OnPresentationModeChanged(
+      [&](bool on) { reported.push_back((on ? "on: " : "off: ") + Entry(0).title); });
+  Choose(1);
+  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::DBus);
+  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::DBus);
+  app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::Url);
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{"on: Presentation Mode: On", "off: Presentation Mode: Off",
+                                      "on: Presentation Mode: On"}));
+}
+
+// Requests that come while an action runs (its wait lets other events through) are done after
+// the running switch has kept the screen on, one after another, in the order they came; whether
+// the mode is as asked is judged when a request's turn comes.
+TEST_F(AppTest, RequestsDuringASwitchAreDoneAfterItInOrder) {
+  GivenOptions(true, false, true);
+  app.Event_Open();
+  std::vector<std::string> order;
+  bool asked = false;
+  platform.scriptEngine.onRun = [&](ScriptId id) {
+    order.push_back(std::string(id.on ? "on " : "off ") +
+                    std::to_string(static_cast<int>(id.action)));
+    if (asked) return;
+    asked = true;
+    app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus);
+    app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::CommandLine);
+    Choose(1);
+    // Nothing has run for them yet.
+    EXPECT_EQ(order.size(), 1U);
+    EXPECT_TRUE(app.APPPresentationMode);
+  };
+  platform.screenKeeper.onCall = [&] { order.push_back(platform.screenKeeper.calls.back()); };
+  platform.debugLog.lines.clear();
+
+  Choose(1);
+
+  const std::string notifications =
+      std::to_string(static_cast<int>(PresentationAction::DisableNotifications));
+  const std::string apps = std::to_string(static_cast<int>(PresentationAction::HideActiveApps));
+  // On by the menu; activate finds it on; the command line toggles off; the menu toggles on.
+  EXPECT_EQ(order, (std::vector<std::string>{"on " + notifications, "on " + apps, "keep on",
+                                             "off " + notifications, "off " + apps, "release",
+                                             "on " + notifications, "on " + apps, "keep on"}));
+  EXPECT_TRUE(app.APPPresentationMode);
+  EXPECT_EQ(platform.debugLog.lines,
+            (std::vector<std::string>{
+                "You chose menu item number 1", "1", "You chose menu item number 1", "1",
+                "Presentation mode: activate from D-Bus", "Presentation mode is already on.",
+                "Presentation mode: toggle from the command line", "1"}));
+}
+
+TEST_F(AppTest, ARequestBeforeTheMenuExistsIsDoneOnceItDoes) {
+  app.RequestPresentationMode(ModeRequest::Activate, RequestSource::Url);
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_TRUE(platform.scriptEngine.runs.empty());
+  app.Event_Open();
+  EXPECT_TRUE(app.APPPresentationMode);
+  EXPECT_EQ(Entry(0).title, "Presentation Mode: On");
+  EXPECT_EQ(platform.screenKeeper.calls, std::vector<std::string>{"keep on"});
+}
+
+TEST_F(AppTest, AFailedSwitchDropsTheRequestsQueuedBehindItAndTheNextRequestWorks) {
+  GivenOptions(true, false, false);
+  app.Event_Open();
+  platform.scriptEngine.onRun = [&](ScriptId) {
+    app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::DBus);
+    throw std::runtime_error("the desktop went away");
+  };
+  EXPECT_THROW(app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus),
+               std::runtime_error);
+  EXPECT_TRUE(app.APPPresentationMode);
+  EXPECT_EQ(platform.scriptEngine.runs.size(), 1U);
+
+  platform.scriptEngine.onRun = nullptr;
+  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::DBus);
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_EQ(platform.scriptEngine.runs.size(), 2U);
+}
+
+TEST(ModeRequestTest, NamesAreExactAndGoBothWays) {
+  for (const ModeRequest request :
+       {ModeRequest::Activate, ModeRequest::Deactivate, ModeRequest::Toggle}) {
+    EXPECT_EQ(ModeRequestNamed(ModeRequestName(request)), request);
+  }
+  for (const char* other : {"", "Activate", "TOGGLE", "activate ", "on", "toggled"}) {
+    EXPECT_EQ(ModeRequestNamed(other), std::nullopt) << other;
+  }
+}
+
 TEST_F(AppTest, ExitQuitsWithCodeZeroAndTheCloseEventSaves) {
   app.Event_Open();
   Choose(1);
