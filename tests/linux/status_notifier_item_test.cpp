@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QThread>
 #include <array>
 #include <atomic>
 #include <future>
@@ -20,25 +18,14 @@
 #include "linux/bus_monitor.h"
 #include "linux/fake_dbus_service.h"
 #include "linux/linux_session.h"
+#include "linux/qt_loop_thread.h"
 #include "sessions/session_bus_client.h"
 
 namespace Platform::Linux {
 namespace {
 
-// QtDBus hands the item's calls to the event loop of its thread, which needs an application.
-class QtApplication : public ::testing::Environment {
- public:
-  void SetUp() override { mApplication = std::make_unique<QCoreApplication>(mArgc, mArgv); }
-  void TearDown() override { mApplication.reset(); }
-
- private:
-  int mArgc = 1;
-  char mName[27] = "status_notifier_item_tests";
-  char* mArgv[2] = {mName, nullptr};
-  std::unique_ptr<QCoreApplication> mApplication;
-};
 [[maybe_unused]] const auto* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
+    ::testing::AddGlobalTestEnvironment(new Support::QtApplicationEnvironment);
 
 constexpr const char* kWatcherIntrospection = R"(<node>
   <interface name="org.kde.StatusNotifierWatcher">
@@ -104,13 +91,8 @@ class FakeSource : public StatusNotifierSource {
 class ItemOnItsLoop {
  public:
   explicit ItemOnItsLoop(FakeSource& source) {
-    QObject::connect(&mThread, &QThread::finished, mContext, &QObject::deleteLater);
-    mContext->moveToThread(&mThread);
-    mThread.start();
-    const QDBusConnection connection = QDBusConnection::connectToBus(
-        QString::fromUtf8(g_getenv("DBUS_SESSION_BUS_ADDRESS")), mConnectionName);
     Run([&] {
-      mItem = std::make_unique<StatusNotifierItem>(connection, "Plovix", "Plovix", source,
+      mItem = std::make_unique<StatusNotifierItem>(mLoop.Connection(), "Plovix", "Plovix", source,
                                                    [this](bool registered) {
                                                      mRegistered = registered;
                                                      ++mChanges;
@@ -120,36 +102,25 @@ class ItemOnItsLoop {
   }
   ~ItemOnItsLoop() {
     Run([this] { mItem.reset(); });
-    mThread.quit();
-    mThread.wait();
-    QDBusConnection::disconnectFromBus(mConnectionName);
   }
 
-  // Runs the work on the item's loop and waits for it.
-  void Run(std::function<void()> work) {
-    QMetaObject::invokeMethod(mContext, std::move(work), Qt::BlockingQueuedConnection);
-  }
-
-  // Runs the work on the item's loop and returns at once.
-  void Post(std::function<void()> work) {
-    QMetaObject::invokeMethod(mContext, std::move(work), Qt::QueuedConnection);
-  }
+  void Run(std::function<void()> work) { mLoop.Run(std::move(work)); }
+  void Post(std::function<void()> work) { mLoop.Post(std::move(work)); }
 
   // Once this has returned, the item has handled the bus's answers to what it asked at its start,
   // and a call to the watcher's name comes after every call it made to that name.
   void Settle() {
     Run([this] {
-      QDBusConnection(mConnectionName)
-          .call(QDBusMessage::createMethodCall(
-              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+      mLoop.Connection().call(QDBusMessage::createMethodCall(
+          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     });
     Run([this] {
       QDBusMessage marker = QDBusMessage::createMethodCall(
           QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
           QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("Settled"));
       marker.setAutoStartService(false);
-      QDBusConnection(mConnectionName).send(marker);
+      mLoop.Connection().send(marker);
     });
   }
 
@@ -158,10 +129,7 @@ class ItemOnItsLoop {
   int Changes() const { return mChanges; }
 
  private:
-  static inline std::atomic<int> sConnections{0};
-  const QString mConnectionName = QStringLiteral("item-%1").arg(++sConnections);
-  QThread mThread;
-  QObject* mContext = new QObject;  // deleted on the item's thread as its loop ends
+  Support::QtLoopThread mLoop;
   std::unique_ptr<StatusNotifierItem> mItem;
   std::atomic<bool> mRegistered{false};
   std::atomic<int> mChanges{0};

@@ -76,7 +76,9 @@ ExportedObject::ExportedObject(QString interfaceXml, Methods methods, Properties
 void ExportedObject::ReadInterface() {
   if (mRead) return;
   mRead = true;
-  QXmlStreamReader xml(mXml);
+  // One root element for the reader, whatever number of interfaces.
+  QXmlStreamReader xml(QStringLiteral("<node>") + mXml + QStringLiteral("</node>"));
+  QString interface;
   QString method;
   while (!xml.atEnd()) {
     xml.readNext();
@@ -85,15 +87,17 @@ void ExportedObject::ReadInterface() {
     const QXmlStreamAttributes attributes = xml.attributes();
     const QString name = attributes.value(QLatin1StringView("name")).toString();
     if (xml.name() == u"interface") {
-      mInterface = name;
+      interface = name;
+      mSignatures[interface];
+      mProperties[interface];
     } else if (xml.name() == u"method") {
       method = name;
-      mSignatures[method];
+      mSignatures[interface][method];
     } else if (xml.name() == u"arg" && !method.isEmpty() &&
                attributes.value(QLatin1StringView("direction")) != u"out") {
-      mSignatures[method] += attributes.value(QLatin1StringView("type"));
+      mSignatures[interface][method] += attributes.value(QLatin1StringView("type"));
     } else if (xml.name() == u"property") {
-      mProperties.push_back(name);
+      mProperties[interface].push_back(name);
     }
   }
 }
@@ -108,9 +112,9 @@ bool ExportedObject::handleMessage(const QDBusMessage& message, const QDBusConne
   const QString interface = message.interface();
   const QString member = message.member();
   const QString signature = message.signature();
-  if (interface == mInterface) {
-    const auto method = mSignatures.find(member);
-    if (method == mSignatures.end()) {
+  if (const auto methods = mSignatures.find(interface); methods != mSignatures.end()) {
+    const auto method = methods->second.find(member);
+    if (method == methods->second.end()) {
       invocation.Fail(QDBusError::UnknownMethod,
                       QStringLiteral("No such method ") + Quoted(member));
     } else if (signature != method->second) {
@@ -141,18 +145,22 @@ bool ExportedObject::handleMessage(const QDBusMessage& message, const QDBusConne
   return true;
 }
 
-bool ExportedObject::IsMine(const QString& interface, const Invocation& invocation) const {
-  if (interface == mInterface) return true;
+const QStringList* ExportedObject::PropertiesOf(const QString& interface,
+                                                const Invocation& invocation) const {
+  if (const auto properties = mProperties.find(interface); properties != mProperties.end()) {
+    return &properties->second;
+  }
   invocation.Fail(QDBusError::InvalidArgs,
                   QStringLiteral("No such interface ") + Quoted(interface));
-  return false;
+  return nullptr;
 }
 
 void ExportedObject::Get(const Invocation& invocation) const {
   const QList<QVariant> arguments = invocation.Arguments();
-  if (!IsMine(arguments[0].toString(), invocation)) return;
+  const QStringList* properties = PropertiesOf(arguments[0].toString(), invocation);
+  if (properties == nullptr) return;
   const QString property = arguments[1].toString();
-  if (!mProperties.contains(property)) {
+  if (!properties->contains(property)) {
     invocation.Fail(QDBusError::InvalidArgs,
                     QStringLiteral("No such property ") + Quoted(property));
     return;
@@ -161,17 +169,19 @@ void ExportedObject::Get(const Invocation& invocation) const {
 }
 
 void ExportedObject::GetAll(const Invocation& invocation) const {
-  if (!IsMine(invocation.Arguments()[0].toString(), invocation)) return;
+  const QStringList* properties = PropertiesOf(invocation.Arguments()[0].toString(), invocation);
+  if (properties == nullptr) return;
   VariantDict values;
-  for (const QString& property : mProperties) values.Add(property, mGetter(property));
+  for (const QString& property : *properties) values.Add(property, mGetter(property));
   invocation.Return({QVariant::fromValue(values)});
 }
 
 void ExportedObject::Set(const Invocation& invocation) const {
   const QList<QVariant> arguments = invocation.Arguments();
-  if (!IsMine(arguments[0].toString(), invocation)) return;
+  const QStringList* properties = PropertiesOf(arguments[0].toString(), invocation);
+  if (properties == nullptr) return;
   const QString property = arguments[1].toString();
-  const QString text = mProperties.contains(property)
+  const QString text = properties->contains(property)
                            ? QStringLiteral("Property %1 is not writable")
                            : QStringLiteral("No such property %1");
   invocation.Fail(QDBusError::InvalidArgs, text.arg(Quoted(property)));

@@ -19,6 +19,9 @@ class Invocation {
   Invocation(const QDBusMessage& call, const QDBusConnection& connection)
       : mCall(call), mConnection(connection) {}
 
+  QString Interface() const { return mCall.interface(); }
+  // The caller's unique name on the bus.
+  QString Sender() const { return mCall.service(); }
   QList<QVariant> Arguments() const { return mCall.arguments(); }
   void Return(const QList<QVariant>& values = {}) const;
   void Fail(QDBusError::ErrorType error, const QString& text) const;
@@ -28,8 +31,8 @@ class Invocation {
   const QDBusConnection& mConnection;
 };
 
-// An object path with one interface, answered as GDBus answers an object registered with it:
-// the interface's methods, each checked against its signature in the introspection; its
+// An object path with its interfaces, answered as GDBus answers an object registered with them:
+// the interfaces' methods, each checked against its signature in the introspection; their
 // properties, all read-only, through org.freedesktop.DBus.Properties; the introspection itself;
 // and GDBus's errors for anything else. QtDBus hands the calls to the thread the object lives in.
 class ExportedObject : public QDBusVirtualObject {
@@ -37,7 +40,8 @@ class ExportedObject : public QDBusVirtualObject {
   using Methods = std::function<void(const QString& method, const Invocation& invocation)>;
   using Properties = std::function<QVariant(const QString& property)>;
 
-  // The interface as introspection XML, an <interface> element.
+  // The interfaces as introspection XML, one <interface> element each. A property's name is the
+  // same property in every interface that lists it.
   ExportedObject(QString interfaceXml, Methods methods, Properties properties);
 
   QString introspect(const QString& path) const override;
@@ -48,14 +52,16 @@ class ExportedObject : public QDBusVirtualObject {
   void Get(const Invocation& invocation) const;
   void GetAll(const Invocation& invocation) const;
   void Set(const Invocation& invocation) const;
-  // Whether the call names this interface; fails it if not.
-  bool IsMine(const QString& interface, const Invocation& invocation) const;
+  // The properties of the interface that the call names; fails it if the object has no such
+  // interface.
+  const QStringList* PropertiesOf(const QString& interface, const Invocation& invocation) const;
 
   QString mXml;
   bool mRead = false;
-  QString mInterface;
-  std::map<QString, QString> mSignatures;  // each method's input signature
-  QStringList mProperties;                 // in the introspection's order, as GetAll gives them
+  // Each interface's methods with their input signatures.
+  std::map<QString, std::map<QString, QString>> mSignatures;
+  // Each interface's properties, in the introspection's order, as GetAll gives them.
+  std::map<QString, QStringList> mProperties;
   Methods mMethods;
   Properties mGetter;
 };
