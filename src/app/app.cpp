@@ -5,6 +5,7 @@
 
 #include "actions/launch_at_login.h"
 #include "app/app_name.h"
+#include "app/presentation_url.h"
 #include "platform/io_error.h"
 #include "preferences/option.h"
 #include "preferences/option_reader.h"
@@ -86,6 +87,14 @@ void App::MenuItemAction(Platform::MenuItem& item) {
 void App::RequestPresentationMode(ModeRequest request, RequestSource source) {
   mPendingRequests.push_back({request, source});
   DoPendingRequests();
+}
+
+void App::OpenUrl(std::string_view url) {
+  if (const auto request = PresentationUrlRequest(url)) {
+    RequestPresentationMode(*request, RequestSource::Url);
+  } else {
+    mServices.debugLog.Write("Not an address of Plovix, ignored: " + LoggableUrl(url));
+  }
 }
 
 void App::OnPresentationModeChanged(std::function<void(bool on)> listener) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "actions/p_script_runner.h"
 #include "app/mode_request.h"
@@ -37,6 +38,10 @@ class App : public Settings::AppActions {
   // deactivating when it is off, does nothing. A request made while a switch runs, or before the
   // menu exists, is done after it, in the order of asking.
   void RequestPresentationMode(ModeRequest request, RequestSource source);
+
+  // An address handed to Plovix (plovix://toggle and its kind): the request it names, or a debug
+  // log line and nothing else for any other address.
+  void OpenUrl(std::string_view url);
 
   // Called with the new mode at every switch, whatever asked for it, once the menu shows it.
   void OnPresentationModeChanged(std::function<void(bool on)> listener);

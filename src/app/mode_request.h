@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// What a request asks of presentation mode, and where it came from.
-enum class ModeRequest { Activate, Deactivate, Toggle };
-enum class RequestSource { Menu, CommandLine, DBus, Launcher, Url };
+#include "platform/mode_request.h"
+
+using Platform::ModeRequest;
+using Platform::RequestSource;
 
 // The request's name as the command line, D-Bus actions and addresses spell it: "activate",
 // "deactivate", "toggle".

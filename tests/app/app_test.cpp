@@ -420,6 +420,30 @@ TEST_F(AppTest, AFailedSwitchDropsTheRequestsQueuedBehindItAndTheNextRequestWork
   EXPECT_EQ(platform.scriptEngine.runs.size(), 2U);
 }
 
+TEST_F(AppTest, AnAddressOfPlovixSwitchesAndAnyOtherIsLoggedAndChangesNothing) {
+  GivenOptions(true, false, false);
+  app.Event_Open();
+  platform.debugLog.lines.clear();
+  app.OpenUrl("plovix://settings\n1");
+  app.OpenUrl("https://plovix.app/");
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_TRUE(platform.scriptEngine.runs.empty());
+  EXPECT_EQ(platform.debugLog.lines,
+            (std::vector<std::string>{"Not an address of Plovix, ignored: plovix://settings\\x0a1",
+                                      "Not an address of Plovix, ignored: https://plovix.app/"}));
+
+  platform.debugLog.lines.clear();
+  app.OpenUrl("plovix://activate");
+  app.OpenUrl("plovix://activate");
+  EXPECT_TRUE(app.APPPresentationMode);
+  EXPECT_EQ(RanScripts(),
+            (std::vector<ScriptId>{{PresentationAction::DisableNotifications, true}}));
+  EXPECT_EQ(platform.debugLog.lines,
+            (std::vector<std::string>{"Presentation mode: activate from a plovix:// address", "1",
+                                      "Presentation mode: activate from a plovix:// address",
+                                      "Presentation mode is already on."}));
+}
+
 TEST(ModeRequestTest, NamesAreExactAndGoBothWays) {
   for (const ModeRequest request :
        {ModeRequest::Activate, ModeRequest::Deactivate, ModeRequest::Toggle}) {

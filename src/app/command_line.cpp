@@ -1,0 +1,93 @@
+#include "app/command_line.h"
+
+namespace {
+
+using Answer = Platform::PlovixRemote::Answer;
+
+constexpr const char* kHelp =
+    "Without an option, Plovix starts in the panel's status area. An option asks the running\n"
+    "Plovix and returns at once:\n"
+    "  --activate    switch presentation mode on; starts Plovix if it is not running\n"
+    "  --deactivate  switch presentation mode off\n"
+    "  --toggle      switch presentation mode on or off; starts Plovix if it is not running\n"
+    "  --status      print \"on\" or \"off\"\n"
+    "  --help        print this help\n"
+    "  --version     print Plovix's version\n";
+
+int Failed(std::ostream& err) {
+  err << "Plovix did not answer.\n";
+  return 1;
+}
+
+int Ask(ModeRequest request, Platform::PlovixRemote& remote, std::ostream& err) {
+  const Answer answer = remote.Ask(request);
+  if (answer == Answer::Done) return 0;
+  if (answer == Answer::Failed) return Failed(err);
+  // Nothing to switch off where Plovix does not run: it starts with presentation mode off.
+  if (request == ModeRequest::Deactivate) return 0;
+  switch (remote.StartPlovix()) {
+    case Platform::PlovixRemote::Start::Answers:
+      break;
+    case Platform::PlovixRemote::Start::Ended:
+      err << "Plovix was started but ended before it answered.\n";
+      return 1;
+    case Platform::PlovixRemote::Start::NoAnswer:
+      err << "Plovix was started but did not answer within 10 seconds.\n";
+      return 1;
+  }
+  return remote.Ask(request) == Answer::Done ? 0 : Failed(err);
+}
+
+}  // namespace
+
+Command ParseCommandLine(const std::vector<std::string>& arguments) {
+  using Kind = Command::Kind;
+  if (arguments.empty()) return {};
+  // A session manager that restores the desktop starts Qt applications so; Qt reads it.
+  if (arguments.size() == 2 && arguments[0] == "-session") return {};
+  if (arguments.size() != 1) return {Kind::Usage};
+  const std::string& option = arguments[0];
+  if (option == "--status") return {Kind::Status};
+  if (option == "--help") return {Kind::Help};
+  if (option == "--version") return {Kind::Version};
+  if (option.starts_with("--")) {
+    if (const auto request = ModeRequestNamed(std::string_view(option).substr(2))) {
+      return {Kind::Ask, *request};
+    }
+  }
+  return {Kind::Usage};
+}
+
+int RunCommand(const Command& command, Platform::PlovixRemote& remote, std::string_view version,
+               std::ostream& out, std::ostream& err) {
+  using Kind = Command::Kind;
+  switch (command.kind) {
+    case Kind::StartPlovix:
+      break;
+    case Kind::Ask:
+      return Ask(command.request, remote, err);
+    case Kind::Status: {
+      if (!remote.CanTellMode()) {
+        err << "plovix --status is not available on this system.\n";
+        return 1;
+      }
+      const std::optional<bool> mode = remote.Mode();
+      if (!mode) {
+        err << "Plovix is not running.\n";
+        return 1;
+      }
+      out << (*mode ? "on" : "off") << '\n';
+      return 0;
+    }
+    case Kind::Help:
+      out << kUsageLine << '\n' << kHelp;
+      return 0;
+    case Kind::Version:
+      out << "plovix " << version << '\n';
+      return 0;
+    case Kind::Usage:
+      err << kUsageLine << '\n';
+      return 2;
+  }
+  return 2;
+}

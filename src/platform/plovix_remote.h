@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/mode_request.h"
+
+namespace Platform {
+
+// The running Plovix of the same user, as another process of Plovix's reaches it.
+class PlovixRemote {
+ public:
+  enum class Answer { Done, NotRunning, Failed };
+  enum class Start { Answers, Ended, NoAnswer };
+
+  virtual ~PlovixRemote() = default;
+
+  // Whether this system can tell the running Plovix's mode at all.
+  virtual bool CanTellMode() const = 0;
+  // The running Plovix's presentation mode, or nothing when none answers.
+  virtual std::optional<bool> Mode() = 0;
+  // Hands the request to the running Plovix and waits for its answer.
+  virtual Answer Ask(ModeRequest request) = 0;
+  // Starts Plovix as a process of its own, detached from this one, and waits until it answers,
+  // it ends, or 10 seconds have passed.
+  virtual Start StartPlovix() = 0;
+};
+
+}  // namespace Platform

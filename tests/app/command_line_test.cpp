@@ -1,0 +1,217 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "fakes/fake_plovix_remote.h"
+
+namespace {
+
+using Kind = Command::Kind;
+using Start = Platform::PlovixRemote::Start;
+
+struct ParseCase {
+  std::vector<std::string> arguments;
+  Command command;
+};
+
+class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTest, GivesTheCommand) {
+  EXPECT_EQ(ParseCommandLine(GetParam().arguments), GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCommandLineTest,
+    ::testing::Values(ParseCase{{}, {Kind::StartPlovix}},
+                      ParseCase{{"-session", "10d4f7c2a"}, {Kind::StartPlovix}},
+                      ParseCase{{"--activate"}, {Kind::Ask, ModeRequest::Activate}},
+                      ParseCase{{"--deactivate"}, {Kind::Ask, ModeRequest::Deactivate}},
+                      ParseCase{{"--toggle"}, {Kind::Ask, ModeRequest::Toggle}},
+                      ParseCase{{"--status"}, {Kind::Status}}, ParseCase{{"--help"}, {Kind::Help}},
+                      ParseCase{{"--version"}, {Kind::Version}},
+                      // Unknown options, stray arguments, more than one option, other spellings.
+                      ParseCase{{"--activate", "--status"}, {Kind::Usage}},
+                      ParseCase{{"--toggle", "now"}, {Kind::Usage}},
+                      ParseCase{{"toggle"}, {Kind::Usage}}, ParseCase{{"-toggle"}, {Kind::Usage}},
+                      ParseCase{{"--Toggle"}, {Kind::Usage}},
+                      ParseCase{{"--toggle="}, {Kind::Usage}}, ParseCase{{"--"}, {Kind::Usage}},
+                      ParseCase{{""}, {Kind::Usage}}, ParseCase{{"-h"}, {Kind::Usage}},
+                      ParseCase{{"--session"}, {Kind::Usage}},
+                      ParseCase{{"-session"}, {Kind::Usage}},
+                      ParseCase{{"-platform", "offscreen"}, {Kind::Usage}},
+                      ParseCase{{"--status", "--status"}, {Kind::Usage}}));
+
+struct RunCase {
+  std::string name;
+  Command command;
+  bool running;
+  bool onBefore;
+  int exitCode;
+  std::string out;
+  std::string err;
+  std::vector<std::string> calls;
+  bool onAfter;
+};
+
+class RunCommandTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunCommandTest, AsksTheRunningPlovixOrStartsIt) {
+  const RunCase& test = GetParam();
+  Fakes::FakePlovixRemote remote;
+  remote.running = test.running;
+  remote.on = test.onBefore;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCommand(test.command, remote, "1.0.3", out, err), test.exitCode);
+  EXPECT_EQ(out.str(), test.out);
+  EXPECT_EQ(err.str(), test.err);
+  EXPECT_EQ(remote.calls, test.calls);
+  EXPECT_EQ(remote.on, test.onAfter);
+}
+
+const std::string kUsage = std::string(kUsageLine) + "\n";
+const std::string kActivate = "ask 0";
+const std::string kDeactivate = "ask 1";
+const std::string kToggle = "ask 2";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunCommandTest,
+    ::testing::Values(
+        RunCase{"StatusOff", {Kind::Status}, true, false, 0, "off\n", "", {"mode"}, false},
+        RunCase{"StatusOn", {Kind::Status}, true, true, 0, "on\n", "", {"mode"}, true},
+        RunCase{"StatusNotRunning",
+                {Kind::Status},
+                false,
+                false,
+                1,
+                "",
+                "Plovix is not running.\n",
+                {"mode"},
+                false},
+        RunCase{"Activate",
+                {Kind::Ask, ModeRequest::Activate},
+                true,
+                false,
+                0,
+                "",
+                "",
+                {kActivate},
+                true},
+        RunCase{"ActivateWhenOn",
+                {Kind::Ask, ModeRequest::Activate},
+                true,
+                true,
+                0,
+                "",
+                "",
+                {kActivate},
+                true},
+        RunCase{"ActivateNotRunning",
+                {Kind::Ask, ModeRequest::Activate},
+                false,
+                false,
+                0,
+                "",
+                "",
+                {kActivate, "start", kActivate},
+                true},
+        RunCase{"Deactivate",
+                {Kind::Ask, ModeRequest::Deactivate},
+                true,
+                true,
+                0,
+                "",
+                "",
+                {kDeactivate},
+                false},
+        RunCase{"DeactivateNotRunning",
+                {Kind::Ask, ModeRequest::Deactivate},
+                false,
+                false,
+                0,
+                "",
+                "",
+                {kDeactivate},
+                false},
+        RunCase{
+            "Toggle", {Kind::Ask, ModeRequest::Toggle}, true, true, 0, "", "", {kToggle}, false},
+        RunCase{"ToggleNotRunning",
+                {Kind::Ask, ModeRequest::Toggle},
+                false,
+                false,
+                0,
+                "",
+                "",
+                {kToggle, "start", kToggle},
+                true},
+        RunCase{"Version", {Kind::Version}, false, false, 0, "plovix 1.0.3\n", "", {}, false},
+        RunCase{"Usage", {Kind::Usage}, true, false, 2, "", kUsage, {}, false}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+TEST(RunCommandTest, HelpDescribesEveryOption) {
+  Fakes::FakePlovixRemote remote;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCommand({Kind::Help}, remote, "1.0.3", out, err), 0);
+  EXPECT_TRUE(out.str().starts_with(kUsage)) << out.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_TRUE(remote.calls.empty());
+  for (const char* option :
+       {"--activate", "--deactivate", "--toggle", "--status", "--help", "--version"}) {
+    EXPECT_NE(out.str().find(std::string("\n  ") + option + " "), std::string::npos) << option;
+  }
+}
+
+struct StartFailureCase {
+  Start start;
+  std::string err;
+};
+
+class StartFailureTest : public ::testing::TestWithParam<StartFailureCase> {};
+
+TEST_P(StartFailureTest, SaysWhyAndExitsOne) {
+  Fakes::FakePlovixRemote remote;
+  remote.start = GetParam().start;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCommand({Kind::Ask, ModeRequest::Toggle}, remote, "1.0.3", out, err), 1);
+  EXPECT_EQ(err.str(), GetParam().err);
+  EXPECT_EQ(remote.calls, (std::vector<std::string>{kToggle, "start"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartFailureTest,
+    ::testing::Values(
+        StartFailureCase{Start::NoAnswer,
+                         "Plovix was started but did not answer within 10 seconds.\n"},
+        StartFailureCase{Start::Ended, "Plovix was started but ended before it answered.\n"}));
+
+// A Plovix that runs but fails the call is not started again: a second one could not take over.
+TEST(RunCommandTest, AFailedCallIsReportedAndNothingIsStarted) {
+  for (const ModeRequest request :
+       {ModeRequest::Activate, ModeRequest::Deactivate, ModeRequest::Toggle}) {
+    Fakes::FakePlovixRemote remote;
+    remote.running = true;
+    remote.failAsk = true;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCommand({Kind::Ask, request}, remote, "1.0.3", out, err), 1);
+    EXPECT_EQ(err.str(), "Plovix did not answer.\n");
+    EXPECT_EQ(remote.calls.size(), 1U);
+  }
+}
+
+TEST(RunCommandTest, WhereTheModeCannotBeToldStatusSaysSo) {
+  Fakes::FakePlovixRemote remote;
+  remote.canTellMode = false;
+  remote.running = true;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCommand({Kind::Status}, remote, "1.0.3", out, err), 1);
+  EXPECT_EQ(err.str(), "plovix --status is not available on this system.\n");
+  EXPECT_TRUE(remote.calls.empty());
+}
+
+}  // namespace
