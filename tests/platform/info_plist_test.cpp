@@ -47,6 +47,12 @@ TEST(InfoPlistTest, TheBundleDescriptionParsesAndHoldsItsKeys) {
   EXPECT_EQ(ValueOf(plist, "LSUIElement"), "true");
   EXPECT_NE(ValueOf(plist, "NSAppleEventsUsageDescription").find("System Events"),
             std::string::npos);
+  // plovix://toggle and its kind open in Plovix.
+  const std::regex urlScheme(
+      R"re(<key>CFBundleURLTypes</key>\s*<array>\s*<dict>\s*<key>CFBundleURLName</key>\s*)re"
+      R"re(<string>[^<]+</string>\s*<key>CFBundleURLSchemes</key>\s*<array>\s*)re"
+      R"re(<string>plovix</string>\s*</array>\s*</dict>\s*</array>)re");
+  EXPECT_TRUE(std::regex_search(plist, urlScheme)) << plist;
 }
 
 }  // namespace
