@@ -1,10 +1,17 @@
 // Wires the Qt desktop and the services of the operating system to the application's logic.
 
 #include <QApplication>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/command_line.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/single_instance.h"
 #include "platform/qt/exception_boundary.h"
@@ -22,11 +29,15 @@
 
 #ifdef __APPLE__
 #include "platform/macos/application_support_folder.h"
+#include "platform/macos/url_remote.h"
+#include "platform/qt/qt_open_url_events.h"
 #else
 #include <QtGui/qguiapplication_platform.h>
 
 #include "platform/linux/lazy_desktop_services.h"
 #include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/remote/dbus_remote.h"
+#include "platform/linux/remote/presentation_service.h"
 #include "platform/linux/xdg_config_folder.h"
 #endif
 #ifdef PLOVIX_SERVICES_MACOS
@@ -44,9 +55,31 @@ using Platform::Qt::ExceptionBoundary;
 // An exit code of its own for a start that left the user without any status item.
 constexpr int kNoStatusItem = 1;
 
+// Answers an option of the command line by asking the running Plovix; needs no display.
+int RunCommandLine(const Command& command, int argc, char** argv) {
+#ifdef __APPLE__
+  static_cast<void>(argc);
+  static_cast<void>(argv);
+  Platform::MacOS::UrlRemote remote("/usr/bin/open");
+  return RunCommand(command, remote, PLOVIX_VERSION, std::cout, std::cerr);
+#else
+  // QtDBus's connection and the wait for a start need an application object, not a display.
+  QCoreApplication application(argc, argv);
+  Platform::Linux::DBusRemote remote(Platform::Linux::DBusRemote::ThisProgram());
+  const int exitCode = RunCommand(command, remote, PLOVIX_VERSION, std::cout, std::cerr);
+  // Ended here, with the answer written: QtDBus's thread, still reading the bus, would otherwise
+  // meet Qt's types being taken down while the process ends, and say so on standard error.
+  std::cout.flush();
+  std::_Exit(exitCode);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (command.kind != Command::Kind::StartPlovix) return RunCommandLine(command, argc, argv);
+
   // A debug log line to a standard error whose reader has gone must not end Plovix.
   std::signal(SIGPIPE, SIG_IGN);
   Platform::Qt::QuitOnSignals quitOnSignals;
@@ -60,7 +93,7 @@ int main(int argc, char** argv) {
 
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Plovix"));
-  QApplication::setApplicationVersion(QStringLiteral("1.0.3"));
+  QApplication::setApplicationVersion(QStringLiteral(PLOVIX_VERSION));
   // The status item is the application: closing the settings window must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -126,11 +159,34 @@ int main(int argc, char** argv) {
       ExceptionBoundary::CallUnattended([&app] { app.SavePreferencesUnattended(); });
     }
   });
+#ifdef __APPLE__
+  // An address may come with the start, before the menu exists: the application keeps it.
+  Platform::Qt::QtOpenUrlEvents urlEvents([&app](const std::string& url) {
+    ExceptionBoundary::Call([&app, &url] { app.OpenUrl(url); });
+  });
+#endif
   // Before the event loop starts, as the icon is what the start is for: the tray embeds it while
   // Qt readies the rest of its loop.
   if (!ExceptionBoundary::Call([&app] { app.Event_Open(); }) && !app.APPStatus) {
     return kNoStatusItem;
   }
+#ifndef __APPLE__
+  std::unique_ptr<Platform::Linux::PresentationService> service;
+  app.OnPresentationModeChanged([&service](bool on) {
+    if (service) service->ModeChanged(on);
+  });
+  // Once the menu is there, so that whoever waits for the name may ask at once; from the event
+  // loop, so that asking the bus for the name costs the icon no time.
+  QTimer::singleShot(0, [&app, &service, &debugLog] {
+    service = std::make_unique<Platform::Linux::PresentationService>(
+        QDBusConnection::sessionBus(),
+        [&app](ModeRequest request, RequestSource source) {
+          return ExceptionBoundary::Call(
+              [&app, request, source] { app.RequestPresentationMode(request, source); });
+        },
+        [&app] { return app.APPPresentationMode; }, debugLog);
+  });
+#endif
 
   const int exitCode = QApplication::exec();
   // Without a preference store, start-up failed before there was anything to save.

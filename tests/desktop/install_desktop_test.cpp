@@ -23,6 +23,10 @@ TEST(InstallDesktopTest, TheInstalledBinaryStartsWithItsIcon) {
                            "share/icons/hicolor/scalable/apps/plovix.svg"}) {
     EXPECT_TRUE(fs::exists(prefix.Path() / file)) << file;
   }
+  // The bus starts the installed binary, wherever the prefix is.
+  EXPECT_EQ(Support::ReadFile(prefix.Path() / "share/dbus-1/services/app.plovix.Plovix.service"),
+            "[D-BUS Service]\nName=app.plovix.Plovix\nExec=" +
+                (prefix.Path() / "bin/plovix").string() + "\n");
 
   DesktopSession session;
   PlovixUnderTest plovix(session, prefix.Path() / "bin" / "plovix");

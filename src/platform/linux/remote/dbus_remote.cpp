@@ -1,0 +1,113 @@
+#include "platform/linux/remote/dbus_remote.h"
+
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVariantMap>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/linux/remote/detached_start.h"
+#include "platform/linux/remote/presentation_service.h"
+
+namespace Platform::Linux {
+namespace {
+
+const QString kName = QString::fromUtf8(PresentationService::kName);
+const QString kPath = QString::fromUtf8(PresentationService::kPath);
+
+QString ActionName(ModeRequest request) {
+  switch (request) {
+    case ModeRequest::Activate:
+      return QStringLiteral("activate");
+    case ModeRequest::Deactivate:
+      return QStringLiteral("deactivate");
+    case ModeRequest::Toggle:
+      return QStringLiteral("toggle");
+  }
+  return {};
+}
+
+// Whether the call failed because nobody owns the name.
+bool NobodyThere(const QDBusMessage& reply) {
+  return reply.type() == QDBusMessage::ErrorMessage &&
+         (reply.errorName() == u"org.freedesktop.DBus.Error.ServiceUnknown" ||
+          reply.errorName() == u"org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
+}  // namespace
+
+DBusRemote::DBusRemote(std::string program, Bus bus, int startTimeoutMs)
+    : mProgram(std::move(program)), mBus(std::move(bus)), mStartTimeoutMs(startTimeoutMs) {}
+
+std::string DBusRemote::ThisProgram() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : program.string();
+}
+
+QDBusMessage DBusRemote::Call(QDBusMessage message) {
+  message.setAutoStartService(false);
+  // A switch waits for the desktop's services, which may take seconds; the bus's own limit holds.
+  return mBus().call(message, QDBus::Block);
+}
+
+std::optional<bool> DBusRemote::Mode() {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << QString::fromUtf8(PresentationService::kInterface) << QStringLiteral("PresentationMode");
+  const QDBusMessage reply = Call(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"v") return std::nullopt;
+  const QVariant value = qvariant_cast<QDBusVariant>(reply.arguments()[0]).variant();
+  if (value.metaType() != QMetaType::fromType<bool>()) return std::nullopt;
+  return value.toBool();
+}
+
+PlovixRemote::Answer DBusRemote::Ask(ModeRequest request) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kName, kPath, QStringLiteral("org.freedesktop.Application"),
+                                     QStringLiteral("ActivateAction"));
+  call << ActionName(request) << QVariantList()
+       << QVariantMap{{QString::fromUtf8(PresentationService::kCommandLineKey), true}};
+  const QDBusMessage reply = Call(call);
+  if (reply.type() == QDBusMessage::ReplyMessage) return Answer::Done;
+  return NobodyThere(reply) ? Answer::NotRunning : Answer::Failed;
+}
+
+PlovixRemote::Start DBusRemote::StartPlovix() {
+  QDBusConnection bus = mBus();
+  if (!bus.isConnected()) return Start::Ended;
+  QEventLoop loop;
+  Start result = Start::NoAnswer;
+  auto finish = [&](Start outcome) {
+    result = outcome;
+    loop.quit();
+  };
+  // Watched before the start, so that the name cannot come unseen.
+  QDBusServiceWatcher watcher(kName, bus, QDBusServiceWatcher::WatchForRegistration);
+  QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop,
+                   [&] { finish(Start::Answers); });
+  const pid_t pid = StartDetached(mProgram);
+  if (pid < 0) return Start::Ended;
+  // A descriptor that becomes readable when the process ends (glibc 2.36 declares no C++ wrapper).
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  QSocketNotifier endWatch(ended, QSocketNotifier::Read);
+  endWatch.setEnabled(ended >= 0);
+  QObject::connect(&endWatch, &QSocketNotifier::activated, &loop, [&] {
+    endWatch.setEnabled(false);
+    ::waitpid(pid, nullptr, WNOHANG);
+    finish(Start::Ended);
+  });
+  QTimer::singleShot(mStartTimeoutMs, &loop, [&] { finish(Start::NoAnswer); });
+  loop.exec();
+  if (ended >= 0) ::close(ended);
+  return result;
+}
+
+}  // namespace Platform::Linux

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/plovix_remote.h"
+
+namespace Platform::Linux {
+
+// The running Plovix over the session bus, through its name app.plovix.Plovix. A call never
+// starts Plovix by the bus's activation: only StartPlovix starts it, and only this program.
+class DBusRemote : public PlovixRemote {
+ public:
+  using Bus = std::function<QDBusConnection()>;
+
+  // The program is what StartPlovix starts. The bus is asked for at the first call, so that an
+  // answer that needs none (--help) makes no connection.
+  explicit DBusRemote(std::string program, Bus bus = &QDBusConnection::sessionBus,
+                      int startTimeoutMs = 10000);
+
+  bool CanTellMode() const override { return true; }
+  std::optional<bool> Mode() override;
+  Answer Ask(ModeRequest request) override;
+  Start StartPlovix() override;
+
+  // The program that runs this process, as the system names it.
+  static std::string ThisProgram();
+
+ private:
+  QDBusMessage Call(QDBusMessage message);
+
+  std::string mProgram;
+  Bus mBus;
+  int mStartTimeoutMs;
+};
+
+}  // namespace Platform::Linux

@@ -1,0 +1,160 @@
+#include "platform/linux/remote/presentation_service.h"
+
+#include <unistd.h>
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QStringList>
+#include <QVariantMap>
+#include <array>
+#include <utility>
+
+#include "platform/linux/status_notifier/exported_object.h"
+#include "platform/linux/status_notifier/status_notifier_types.h"
+
+namespace Platform::Linux {
+namespace {
+
+constexpr const char* kInterfacesXml = R"xml(  <interface name="app.plovix.Plovix">
+    <method name="Activate"/>
+    <method name="Deactivate"/>
+    <method name="Toggle"/>
+    <property name="PresentationMode" type="b" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.Application">
+    <method name="Activate">
+      <arg type="a{sv}" name="platform_data" direction="in"/>
+    </method>
+    <method name="Open">
+      <arg type="as" name="uris" direction="in"/>
+      <arg type="a{sv}" name="platform_data" direction="in"/>
+    </method>
+    <method name="ActivateAction">
+      <arg type="s" name="action_name" direction="in"/>
+      <arg type="av" name="parameter" direction="in"/>
+      <arg type="a{sv}" name="platform_data" direction="in"/>
+    </method>
+  </interface>)xml";
+
+constexpr auto kApplication = u"org.freedesktop.Application";
+
+// The methods of app.plovix.Plovix and the actions of org.freedesktop.Application.
+constexpr std::array<std::pair<const char16_t*, ModeRequest>, 3> kMethods{{
+    {u"Activate", ModeRequest::Activate},
+    {u"Deactivate", ModeRequest::Deactivate},
+    {u"Toggle", ModeRequest::Toggle},
+}};
+constexpr std::array<std::pair<const char16_t*, ModeRequest>, 3> kActions{{
+    {u"activate", ModeRequest::Activate},
+    {u"deactivate", ModeRequest::Deactivate},
+    {u"toggle", ModeRequest::Toggle},
+}};
+
+QDBusMessage BusCall(const QString& method) {
+  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                        QStringLiteral("/org/freedesktop/DBus"),
+                                        QStringLiteral("org.freedesktop.DBus"), method);
+}
+
+}  // namespace
+
+PresentationService::PresentationService(QDBusConnection connection, Requests requests, Mode mode,
+                                         DebugLog& log)
+    : mConnection(std::move(connection)), mRequests(std::move(requests)), mMode(std::move(mode)) {
+  if (!mConnection.isConnected()) return;
+  RegisterStatusNotifierTypes();
+  auto object = std::make_unique<ExportedObject>(
+      QString::fromUtf8(kInterfacesXml),
+      [this](const QString& method, const Invocation& invocation) { OnCall(method, invocation); },
+      [this](const QString&) -> QVariant { return mMode(); });
+  // The object is there before the name, so that a call that comes as soon as the name is
+  // owned finds it.
+  const QString path = QString::fromUtf8(kPath);
+  if (!mConnection.registerVirtualObject(path, object.get())) return;
+  const QDBusMessage reply = mConnection.call(
+      BusCall(QStringLiteral("RequestName")) << QString::fromUtf8(kName) << 4U /* DO_NOT_QUEUE */,
+      QDBus::Block);
+  if (reply.signature() == u"u" && reply.arguments()[0].toUInt() == 1 /* PRIMARY_OWNER */) {
+    mObject = std::move(object);
+    return;
+  }
+  mConnection.unregisterObject(path);
+  log.Write(std::string("The session bus name ") + kName +
+            " is owned by another process: Plovix cannot be switched over D-Bus.");
+}
+
+PresentationService::~PresentationService() {
+  if (!mObject) return;
+  mConnection.unregisterObject(QString::fromUtf8(kPath));
+  mConnection.send(BusCall(QStringLiteral("ReleaseName")) << QString::fromUtf8(kName));
+}
+
+void PresentationService::ModeChanged(bool on) {
+  if (!mObject) return;
+  QDBusMessage signal = QDBusMessage::createSignal(
+      QString::fromUtf8(kPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("PropertiesChanged"));
+  VariantDict changed;
+  changed.Add(QStringLiteral("PresentationMode"), on);
+  signal << QString::fromUtf8(kInterface) << QVariant::fromValue(changed) << QStringList();
+  mConnection.send(signal);
+}
+
+void PresentationService::OnCall(const QString& method, const Invocation& invocation) {
+  if (invocation.Interface() == kApplication) {
+    OnApplicationCall(method, invocation);
+    return;
+  }
+  for (const auto& [name, request] : kMethods) {
+    if (method == name) Carry(request, RequestSource::DBus, invocation);
+  }
+}
+
+void PresentationService::OnApplicationCall(const QString& method, const Invocation& invocation) {
+  if (method != u"ActivateAction") {
+    // Plovix has no window to raise and no document to open.
+    invocation.Return();
+    return;
+  }
+  const QList<QVariant> arguments = invocation.Arguments();
+  const QString action = arguments[0].toString();
+  const auto parameters = qdbus_cast<QList<QDBusVariant>>(arguments[1]);
+  for (const auto& [name, request] : kActions) {
+    if (action != name) continue;
+    if (!parameters.isEmpty()) {
+      invocation.Fail(QDBusError::InvalidArgs,
+                      QStringLiteral("The action %1 takes no parameter").arg(action));
+      return;
+    }
+    const QVariant mark =
+        qdbus_cast<VariantDict>(arguments[2]).Value(QString::fromUtf8(kCommandLineKey));
+    const bool fromCommandLine = mark.metaType() == QMetaType::fromType<bool>() && mark.toBool();
+    Carry(request, fromCommandLine ? RequestSource::CommandLine : RequestSource::Launcher,
+          invocation);
+    return;
+  }
+  invocation.Fail(QDBusError::InvalidArgs, QStringLiteral("No action named %1").arg(action));
+}
+
+void PresentationService::Carry(ModeRequest request, RequestSource source,
+                                const Invocation& invocation) {
+  if (!CallerAllowed(invocation)) return;
+  if (mRequests(request, source)) {
+    invocation.Return();
+  } else {
+    invocation.Fail(
+        QDBusError::Failed,
+        QStringLiteral("Presentation mode could not be switched; Plovix's log says why"));
+  }
+}
+
+bool PresentationService::CallerAllowed(const Invocation& invocation) const {
+  const QDBusMessage reply = mConnection.call(
+      BusCall(QStringLiteral("GetConnectionUnixUser")) << invocation.Sender(), QDBus::Block);
+  if (reply.signature() == u"u" && reply.arguments()[0].toUInt() == ::getuid()) return true;
+  invocation.Fail(QDBusError::AccessDenied,
+                  QStringLiteral("Only the user Plovix runs as may switch presentation mode"));
+  return false;
+}
+
+}  // namespace Platform::Linux

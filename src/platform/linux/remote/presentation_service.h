@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/debug_log.h"
+#include "platform/mode_request.h"
+
+namespace Platform::Linux {
+
+class ExportedObject;
+class Invocation;
+
+// Plovix on the session bus: the name app.plovix.Plovix and the object /app/plovix/Plovix with
+//  - app.plovix.Plovix: Activate(), Deactivate(), Toggle() and the read-only property
+//    PresentationMode (b), announced by PropertiesChanged at every change;
+//  - org.freedesktop.Application: ActivateAction with the actions activate, deactivate and
+//    toggle (what `gapplication action` and launchers call); its Activate and Open change nothing.
+// Only a caller of the same user is served. It answers on the event loop of the thread that
+// creates it, over QtDBus.
+class PresentationService {
+ public:
+  // Carries out a request; false when it failed. The source says which interface it came by, or
+  // that Plovix's own command line sent it.
+  using Requests = std::function<bool(ModeRequest request, RequestSource source)>;
+  using Mode = std::function<bool()>;
+
+  static constexpr const char* kName = "app.plovix.Plovix";
+  static constexpr const char* kPath = "/app/plovix/Plovix";
+  static constexpr const char* kInterface = "app.plovix.Plovix";
+  // What Plovix's own command line puts into the platform data of ActivateAction, so that the
+  // log can say where a switch came from.
+  static constexpr const char* kCommandLineKey = "plovix-command-line";
+
+  PresentationService(QDBusConnection connection, Requests requests, Mode mode, DebugLog& log);
+  ~PresentationService();
+  PresentationService(const PresentationService&) = delete;
+  PresentationService& operator=(const PresentationService&) = delete;
+
+  // Whether the name is Plovix's: false where another process owns it or there is no bus.
+  bool Serving() const { return mObject != nullptr; }
+  // Presentation mode has changed: tells the bus.
+  void ModeChanged(bool on);
+
+ private:
+  void OnCall(const QString& method, const Invocation& invocation);
+  void OnApplicationCall(const QString& method, const Invocation& invocation);
+  void Carry(ModeRequest request, RequestSource source, const Invocation& invocation);
+  // Whether the caller is a process of the user Plovix runs as; refuses the call if not.
+  bool CallerAllowed(const Invocation& invocation) const;
+
+  QDBusConnection mConnection;
+  Requests mRequests;
+  Mode mMode;
+  std::unique_ptr<ExportedObject> mObject;
+};
+
+}  // namespace Platform::Linux

@@ -1,0 +1,161 @@
+// Plovix's command line on the real binary in a private desktop, with Plovix running and not
+// running: what each option prints and exits with, what it starts, and what the running Plovix
+// does on the desktop (the screen kept on through the session's screen saver service).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "desktop/desktop_session.h"
+#include "desktop/failure_screenshot.h"
+#include "desktop/plovix_under_test.h"
+#include "linux/fake_screen_inhibitors.h"
+#include "sessions/session_bus_client.h"
+#include "support/temporary_folder.h"
+
+namespace Desktop {
+namespace {
+
+constexpr const char* kName = "app.plovix.Plovix";
+const std::string kUsage =
+    "Usage: plovix [--activate | --deactivate | --toggle | --status | --help | --version]\n";
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+struct CommandCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  bool running;
+  bool onBefore;
+  Outcome outcome;
+  // Afterwards: whether a Plovix answers, and whether the screen is kept on.
+  bool runningAfter;
+  bool onAfter;
+};
+
+class CommandLineDesktopTest : public ::testing::TestWithParam<CommandCase> {
+ protected:
+  ~CommandLineDesktopTest() override {
+    KeepScreenshotOnFailure(session);
+    // A Plovix that the command line started runs on its own: it is ended by its process id.
+    if (!started) return;
+    const Platform::Linux::GVariantPtr pid =
+        bus.Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                 "GetConnectionUnixProcessID", g_variant_new("(s)", kName), G_VARIANT_TYPE("(u)"));
+    if (!pid) return;
+    guint32 id = 0;
+    g_variant_get(pid.get(), "(u)", &id);
+    ::kill(static_cast<pid_t>(id), SIGTERM);
+    WaitUntil([&] { return !bus.HasOwner(kName); });
+  }
+
+  // Runs plovix with the arguments; without a display unless it may have to start Plovix.
+  Outcome Plovix(const std::vector<std::string>& arguments, bool display) {
+    std::vector<std::string> argv{PLOVIX_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment;
+    for (const auto& variable : session.Environment()) {
+      if (display || !variable.starts_with("DISPLAY=")) environment.push_back(variable);
+    }
+    ++runs;
+    const auto out = folder.Path() / ("out-" + std::to_string(runs));
+    const auto err = folder.Path() / ("err-" + std::to_string(runs));
+    Process process(argv, environment, out, err);
+    const std::optional<Ending> ending = process.WaitFor(std::chrono::seconds(20));
+    Outcome outcome;
+    if (ending && ending->exitCode) outcome.exitCode = *ending->exitCode;
+    outcome.out = Support::ReadFile(out);
+    outcome.err = Support::ReadFile(err);
+    return outcome;
+  }
+
+  DesktopSession session;
+  Support::FakeScreenInhibitor screenSaver{Support::FakeScreenInhibitor::Kind::ScreenSaver,
+                                           session.BusAddress()};
+  Sessions::SessionBusClient bus{session.BusAddress()};
+  Support::TemporaryFolder folder;
+  bool started = false;
+  int runs = 0;
+};
+
+TEST_P(CommandLineDesktopTest, DoesWhatTheOptionSays) {
+  const CommandCase& test = GetParam();
+  PlovixUnderTest plovix(session);
+  if (test.running) {
+    plovix.Start();
+    ASSERT_TRUE(WaitUntil([&] { return bus.HasOwner(kName); }));
+    if (test.onBefore) {
+      ASSERT_EQ(Plovix({"--activate"}, false).exitCode, 0);
+      ASSERT_EQ(screenSaver.Held(), 1);
+    }
+  }
+  const std::size_t callsBefore = screenSaver.Calls().size();
+  const bool mayStart = !test.running;
+  started = mayStart;
+
+  const Outcome outcome = Plovix(test.arguments, mayStart);
+
+  EXPECT_EQ(outcome.exitCode, test.outcome.exitCode);
+  EXPECT_EQ(outcome.out, test.outcome.out);
+  EXPECT_EQ(outcome.err, test.outcome.err);
+  EXPECT_EQ(bus.HasOwner(kName), test.runningAfter);
+  EXPECT_EQ(screenSaver.Held(), test.onAfter ? 1 : 0);
+  if (test.runningAfter) {
+    EXPECT_EQ(Plovix({"--status"}, false).out, test.onAfter ? "on\n" : "off\n");
+  }
+  // Nothing ran when the mode was as asked already.
+  if (test.onBefore == test.onAfter) {
+    EXPECT_EQ(screenSaver.Calls().size(), callsBefore);
+  }
+  // The running Plovix says where the switch came from.
+  if (test.running && test.onBefore != test.onAfter) {
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto lines = plovix.LogLines();
+      return std::find(lines.begin(), lines.end(),
+                       "Presentation mode: " + test.arguments[0].substr(2) +
+                           " from the command line") != lines.end();
+    }));
+  }
+}
+
+const Outcome kDone{0, "", ""};
+const Outcome kUsageError{2, "", kUsage};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineDesktopTest,
+    ::testing::Values(
+        CommandCase{"StatusOff", {"--status"}, true, false, {0, "off\n", ""}, true, false},
+        CommandCase{"StatusOn", {"--status"}, true, true, {0, "on\n", ""}, true, true},
+        CommandCase{"StatusNotRunning",
+                    {"--status"},
+                    false,
+                    false,
+                    {1, "", "Plovix is not running.\n"},
+                    false,
+                    false},
+        CommandCase{"Activate", {"--activate"}, true, false, kDone, true, true},
+        CommandCase{"ActivateWhenOn", {"--activate"}, true, true, kDone, true, true},
+        CommandCase{"ActivateNotRunning", {"--activate"}, false, false, kDone, true, true},
+        CommandCase{"Deactivate", {"--deactivate"}, true, true, kDone, true, false},
+        CommandCase{"DeactivateWhenOff", {"--deactivate"}, true, false, kDone, true, false},
+        CommandCase{"DeactivateNotRunning", {"--deactivate"}, false, false, kDone, false, false},
+        CommandCase{"ToggleOn", {"--toggle"}, true, false, kDone, true, true},
+        CommandCase{"ToggleOff", {"--toggle"}, true, true, kDone, true, false},
+        CommandCase{"ToggleNotRunning", {"--toggle"}, false, false, kDone, true, true},
+        CommandCase{
+            "Version", {"--version"}, false, false, {0, "plovix 1.0.3\n", ""}, false, false},
+        CommandCase{"UnknownOption", {"--on"}, true, true, kUsageError, true, true},
+        CommandCase{
+            "UnknownOptionNotRunning", {"--start"}, false, false, kUsageError, false, false},
+        CommandCase{"StrayArgument", {"--toggle", "now"}, true, false, kUsageError, true, false},
+        CommandCase{
+            "StrayArgumentNotRunning", {"slides.odp"}, false, false, kUsageError, false, false}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace Desktop

@@ -1,0 +1,333 @@
+// Plovix's name and object on a private session bus, called as other programs call them: the
+// methods and the property of app.plovix.Plovix, the actions of org.freedesktop.Application
+// (GLib's gapplication among the callers), the signal at every change, and the calls that must
+// change nothing. The command line's client is checked against the same object.
+
+#include "platform/linux/remote/presentation_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "desktop/process.h"
+#include "linux/fake_dbus_service.h"
+#include "linux/linux_session.h"
+#include "linux/qt_loop_thread.h"
+#include "platform/linux/remote/dbus_remote.h"
+#include "sessions/session_bus_client.h"
+
+namespace Platform::Linux {
+namespace {
+
+[[maybe_unused]] const auto* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new Support::QtApplicationEnvironment);
+
+class RecordingLog : public DebugLog {
+ public:
+  void Write(const std::string& line) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    lines.push_back(line);
+  }
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
+struct Request {
+  ModeRequest request;
+  RequestSource source;
+  bool operator==(const Request&) const = default;
+};
+
+// The service on an event loop of its own thread, as Qt's event loop runs it in Plovix, on a
+// connection of its own to the test's bus; the requests it passes on switch a mode of its own.
+class ServiceOnItsLoop {
+ public:
+  ServiceOnItsLoop() {
+    Run([&] {
+      mService = std::make_unique<PresentationService>(
+          mLoop.Connection(),
+          [this](ModeRequest request, RequestSource source) {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mRequests.push_back({request, source});
+            if (!succeed) return false;
+            const bool was = on;
+            if (request == ModeRequest::Activate) on = true;
+            if (request == ModeRequest::Deactivate) on = false;
+            if (request == ModeRequest::Toggle) on = !on;
+            if (on != was) mService->ModeChanged(on);
+            return true;
+          },
+          [this] { return on.load(); }, log);
+    });
+  }
+  ~ServiceOnItsLoop() {
+    Run([this] { mService.reset(); });
+  }
+
+  void Run(std::function<void()> work) { mLoop.Run(std::move(work)); }
+  bool Serving() {
+    bool serving = false;
+    Run([&] { serving = mService->Serving(); });
+    return serving;
+  }
+  std::vector<Request> Requests() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRequests;
+  }
+
+  std::atomic<bool> on{false};
+  std::atomic<bool> succeed{true};
+  RecordingLog log;
+
+ private:
+  Support::QtLoopThread mLoop;
+  std::unique_ptr<PresentationService> mService;
+  std::mutex mMutex;
+  std::vector<Request> mRequests;
+};
+
+// A call's outcome: its reply in GVariant's text, or the D-Bus error's name.
+struct Outcome {
+  std::string reply;
+  std::string error;
+};
+
+class PresentationServiceTest : public ::testing::Test {
+ protected:
+  PresentationServiceTest() {
+    mConnection.reset(g_dbus_connection_new_for_address_sync(
+        g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr));
+  }
+
+  Outcome Call(const char* interface, const char* method, GVariant* parameters) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        mConnection.get(), "app.plovix.Plovix", "/app/plovix/Plovix", interface, method, parameters,
+        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
+    Outcome outcome;
+    if (reply != nullptr) {
+      gchar* text = g_variant_print(reply, FALSE);
+      outcome.reply = text;
+      g_free(text);
+      g_variant_unref(reply);
+    } else {
+      gchar* name = g_dbus_error_get_remote_error(error);
+      outcome.error = name != nullptr ? name : error->message;
+      g_free(name);
+      g_error_free(error);
+    }
+    return outcome;
+  }
+  Outcome Mode() {
+    return Call("org.freedesktop.DBus.Properties", "Get",
+                g_variant_new("(ss)", "app.plovix.Plovix", "PresentationMode"));
+  }
+  Outcome Action(const char* name, GVariant* platformData = nullptr) {
+    GVariantBuilder none;
+    g_variant_builder_init(&none, G_VARIANT_TYPE("av"));
+    if (platformData == nullptr) platformData = g_variant_new("a{sv}", nullptr);
+    return Call("org.freedesktop.Application", "ActivateAction",
+                g_variant_new("(sav@a{sv})", name, &none, platformData));
+  }
+
+  Support::LinuxSession session;
+  GObjectPtr<GDBusConnection> mConnection;
+};
+
+constexpr auto kDBus = RequestSource::DBus;
+constexpr auto kLauncher = RequestSource::Launcher;
+
+TEST_F(PresentationServiceTest, TheMethodsSwitchAndThePropertyFollows) {
+  ServiceOnItsLoop service;
+  ASSERT_TRUE(service.Serving());
+  EXPECT_EQ(Mode().reply, "(<false>,)");
+  EXPECT_EQ(Call("app.plovix.Plovix", "Activate", nullptr).reply, "()");
+  EXPECT_EQ(Mode().reply, "(<true>,)");
+  EXPECT_EQ(Call("app.plovix.Plovix", "Toggle", nullptr).reply, "()");
+  EXPECT_EQ(Call("app.plovix.Plovix", "Deactivate", nullptr).reply, "()");
+  EXPECT_EQ(
+      Call("org.freedesktop.DBus.Properties", "GetAll", g_variant_new("(s)", "app.plovix.Plovix"))
+          .reply,
+      "({'PresentationMode': <false>},)");
+  EXPECT_EQ(service.Requests(), (std::vector<Request>{{ModeRequest::Activate, kDBus},
+                                                      {ModeRequest::Toggle, kDBus},
+                                                      {ModeRequest::Deactivate, kDBus}}));
+  // The introspection names both interfaces, for tools such as d-feet and busctl.
+  const std::string xml = Call("org.freedesktop.DBus.Introspectable", "Introspect", nullptr).reply;
+  EXPECT_NE(xml.find(R"(<interface name="app.plovix.Plovix">)"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<interface name="org.freedesktop.Application">)"), std::string::npos);
+  EXPECT_NE(xml.find(R"(<property name="PresentationMode" type="b" access="read"/>)"),
+            std::string::npos);
+}
+
+TEST_F(PresentationServiceTest, TheApplicationActionsSwitchAndActivateAndOpenChangeNothing) {
+  ServiceOnItsLoop service;
+  ASSERT_TRUE(service.Serving());
+  EXPECT_EQ(Action("activate").reply, "()");
+  EXPECT_EQ(Action("toggle").reply, "()");
+  EXPECT_EQ(Action("deactivate").reply, "()");
+  // Plovix's own command line says so; a value of another type is no such mark.
+  EXPECT_EQ(Action("toggle", g_variant_new_parsed("{'plovix-command-line': <true>}")).reply, "()");
+  EXPECT_EQ(Action("toggle", g_variant_new_parsed("{'plovix-command-line': <'true'>}")).reply,
+            "()");
+  EXPECT_EQ(
+      Call("org.freedesktop.Application", "Activate", g_variant_new_parsed("(@a{sv} {},)")).reply,
+      "()");
+  EXPECT_EQ(Call("org.freedesktop.Application", "Open",
+                 g_variant_new_parsed("(['file:///tmp/talk.odp'], @a{sv} {})"))
+                .reply,
+            "()");
+  EXPECT_EQ(service.Requests(),
+            (std::vector<Request>{{ModeRequest::Activate, kLauncher},
+                                  {ModeRequest::Toggle, kLauncher},
+                                  {ModeRequest::Deactivate, kLauncher},
+                                  {ModeRequest::Toggle, RequestSource::CommandLine},
+                                  {ModeRequest::Toggle, kLauncher}}));
+  EXPECT_FALSE(service.on);
+}
+
+struct BadCall {
+  const char* interface;
+  const char* method;
+  const char* parameters;  // GVariant text, or nothing
+  const char* error;
+};
+
+class PresentationServiceBadCallTest : public PresentationServiceTest,
+                                       public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(PresentationServiceBadCallTest, IsAnErrorAndChangesNothing) {
+  ServiceOnItsLoop service;
+  ASSERT_TRUE(service.Serving());
+  const BadCall& bad = GetParam();
+  GVariant* parameters = bad.parameters != nullptr ? g_variant_new_parsed(bad.parameters) : nullptr;
+  EXPECT_EQ(Call(bad.interface, bad.method, parameters).error, bad.error);
+  EXPECT_TRUE(service.Requests().empty());
+  EXPECT_EQ(Mode().reply, "(<false>,)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresentationServiceBadCallTest,
+    ::testing::Values(
+        BadCall{"app.plovix.Plovix", "Toggle", "(true,)", "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"app.plovix.Plovix", "Activate", "('now',)",
+                "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"app.plovix.Plovix", "Quit", nullptr, "org.freedesktop.DBus.Error.UnknownMethod"},
+        BadCall{"app.plovix.Plovix", "toggle", nullptr, "org.freedesktop.DBus.Error.UnknownMethod"},
+        BadCall{"app.plovix.Plovix.Extra", "Toggle", nullptr,
+                "org.freedesktop.DBus.Error.UnknownMethod"},
+        BadCall{"org.freedesktop.Application", "ActivateAction", "('quit', @av [], @a{sv} {})",
+                "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"org.freedesktop.Application", "ActivateAction", "('Toggle', @av [], @a{sv} {})",
+                "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"org.freedesktop.Application", "ActivateAction", "('toggle', [<true>], @a{sv} {})",
+                "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"org.freedesktop.Application", "ActivateAction", "('toggle',)",
+                "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"org.freedesktop.DBus.Properties", "Set",
+                "('app.plovix.Plovix', 'PresentationMode', <true>)",
+                "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"org.freedesktop.DBus.Properties", "Get",
+                "('org.freedesktop.Application', 'PresentationMode')",
+                "org.freedesktop.DBus.Error.InvalidArgs"}));
+
+TEST_F(PresentationServiceTest, EveryChangeIsAnnouncedAndNothingElse) {
+  ServiceOnItsLoop service;
+  ASSERT_TRUE(service.Serving());
+  std::vector<std::string> announced;
+  const guint subscription = g_dbus_connection_signal_subscribe(
+      mConnection.get(), "app.plovix.Plovix", "org.freedesktop.DBus.Properties",
+      "PropertiesChanged", "/app/plovix/Plovix", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+         GVariant* parameters, gpointer data) {
+        gchar* text = g_variant_print(parameters, FALSE);
+        static_cast<std::vector<std::string>*>(data)->push_back(text);
+        g_free(text);
+      },
+      &announced, nullptr);
+  // The subscription's match rule is in place once a call after it has been answered.
+  Mode();
+
+  Call("app.plovix.Plovix", "Activate", nullptr);
+  Call("app.plovix.Plovix", "Activate", nullptr);  // already on: no change
+  Action("toggle");
+  service.Run([] {});
+  // The signals were sent before the reply to this call: GDBus has queued them for this thread
+  // by the time the reply is here.
+  Mode();
+  const std::string off = "('app.plovix.Plovix', {'PresentationMode': <false>}, [])";
+  const std::string on = "('app.plovix.Plovix', {'PresentationMode': <true>}, [])";
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(announced, (std::vector<std::string>{on, off}));
+  g_dbus_connection_signal_unsubscribe(mConnection.get(), subscription);
+}
+
+TEST_F(PresentationServiceTest, AFailedSwitchIsAnError) {
+  ServiceOnItsLoop service;
+  service.succeed = false;
+  EXPECT_EQ(Call("app.plovix.Plovix", "Toggle", nullptr).error,
+            "org.freedesktop.DBus.Error.Failed");
+  EXPECT_EQ(service.Requests().size(), 1U);
+}
+
+TEST_F(PresentationServiceTest, WhereAnotherProcessOwnsTheNamePlovixRunsWithoutIt) {
+  Support::FakeDBusService other(
+      g_getenv("DBUS_SESSION_BUS_ADDRESS"), "app.plovix.Plovix", "/app/plovix/Plovix",
+      R"(<node><interface name="app.plovix.Plovix">
+                                      <method name="Toggle"/></interface></node>)",
+      [](const std::string&, GVariant*) -> GVariant* { return nullptr; });
+  ServiceOnItsLoop service;
+  EXPECT_FALSE(service.Serving());
+  Call("app.plovix.Plovix", "Toggle", nullptr);
+  EXPECT_TRUE(service.Requests().empty());
+  std::lock_guard<std::mutex> lock(service.log.mutex);
+  EXPECT_EQ(service.log.lines,
+            std::vector<std::string>{"The session bus name app.plovix.Plovix is owned by another "
+                                     "process: Plovix cannot be switched over D-Bus."});
+}
+
+TEST_F(PresentationServiceTest, GApplicationsActionCommandSwitches) {
+  ServiceOnItsLoop service;
+  ASSERT_TRUE(service.Serving());
+  Desktop::Run({"gapplication", "action", "app.plovix.Plovix", "toggle"}, session.Environment());
+  EXPECT_TRUE(service.on);
+  Desktop::Run({"gapplication", "action", "app.plovix.Plovix", "deactivate"},
+               session.Environment());
+  EXPECT_FALSE(service.on);
+  EXPECT_EQ(service.Requests(), (std::vector<Request>{{ModeRequest::Toggle, kLauncher},
+                                                      {ModeRequest::Deactivate, kLauncher}}));
+}
+
+// The command line's client against the object, and against a bus where nobody has the name.
+TEST_F(PresentationServiceTest, TheCommandLinesClientAsksAndReads) {
+  const QString address = QString::fromUtf8(g_getenv("DBUS_SESSION_BUS_ADDRESS"));
+  DBusRemote remote("/bin/false", [address] {
+    return QDBusConnection::connectToBus(address, QStringLiteral("client"));
+  });
+  EXPECT_EQ(remote.Mode(), std::nullopt);
+  EXPECT_EQ(remote.Ask(ModeRequest::Toggle), PlovixRemote::Answer::NotRunning);
+  EXPECT_EQ(remote.StartPlovix(), PlovixRemote::Start::Ended);
+  {
+    ServiceOnItsLoop service;
+    EXPECT_EQ(remote.Mode(), false);
+    EXPECT_EQ(remote.Ask(ModeRequest::Activate), PlovixRemote::Answer::Done);
+    EXPECT_EQ(remote.Mode(), true);
+    service.succeed = false;
+    EXPECT_EQ(remote.Ask(ModeRequest::Toggle), PlovixRemote::Answer::Failed);
+    EXPECT_EQ(service.Requests(),
+              (std::vector<Request>{{ModeRequest::Activate, RequestSource::CommandLine},
+                                    {ModeRequest::Toggle, RequestSource::CommandLine}}));
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+}
+
+}  // namespace
+}  // namespace Platform::Linux
