@@ -315,6 +315,11 @@ TEST_F(PresentationServiceTest, TheCommandLinesClientAsksAndReads) {
   EXPECT_EQ(remote.Mode(), std::nullopt);
   EXPECT_EQ(remote.Ask(ModeRequest::Toggle), PlovixRemote::Answer::NotRunning);
   EXPECT_EQ(remote.StartPlovix(), PlovixRemote::Start::Ended);
+  // A start that ends without a failure met another Plovix starting: its answer is waited for.
+  DBusRemote quiet(
+      "/bin/true",
+      [address] { return QDBusConnection::connectToBus(address, QStringLiteral("client")); }, 300);
+  EXPECT_EQ(quiet.StartPlovix(), PlovixRemote::Start::NoAnswer);
   {
     ServiceOnItsLoop service;
     EXPECT_EQ(remote.Mode(), false);

@@ -101,8 +101,11 @@ PlovixRemote::Start DBusRemote::StartPlovix() {
   endWatch.setEnabled(ended >= 0);
   QObject::connect(&endWatch, &QSocketNotifier::activated, &loop, [&] {
     endWatch.setEnabled(false);
-    ::waitpid(pid, nullptr, WNOHANG);
-    finish(Start::Ended);
+    int status = 0;
+    ::waitpid(pid, &status, WNOHANG);
+    // A Plovix that ends at once without a failure found another one starting (two presses of a
+    // shortcut): that one will answer.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) finish(Start::Ended);
   });
   QTimer::singleShot(mStartTimeoutMs, &loop, [&] { finish(Start::NoAnswer); });
   loop.exec();
