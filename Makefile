@@ -65,6 +65,7 @@ bench: deps-build
 	@cmake --build --preset bench
 	@build-bench/bench/plovix_work_paths_bench
 	@build-bench/bench/plovix_desktop_bench 10 30
+	@build-bench/bench/plovix_dbus_toggle_bench 1000
 
 # Installs into /usr/local, or PREFIX=...
 install: build

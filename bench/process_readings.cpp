@@ -25,12 +25,31 @@ std::string FirstLine(const fs::path& file) {
 
 }  // namespace
 
-double PeakResidentMiB(pid_t pid) {
+namespace {
+
+double StatusMiB(pid_t pid, const std::string& field) {
   std::ifstream status(ProcOf(pid) / "status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return static_cast<double>(std::stol(line.substr(6))) / 1024;
+    if (line.rfind(field, 0) == 0) {
+      return static_cast<double>(std::stol(line.substr(field.size()))) / 1024;
+    }
   }
   return 0;
+}
+
+}  // namespace
+
+double PeakResidentMiB(pid_t pid) {
+  return StatusMiB(pid, "VmHWM:");
+}
+
+double ResidentMiB(pid_t pid) {
+  return StatusMiB(pid, "VmRSS:");
+}
+
+int OpenDescriptors(pid_t pid) {
+  const auto entries = fs::directory_iterator(ProcOf(pid) / "fd");
+  return static_cast<int>(std::distance(fs::begin(entries), fs::end(entries)));
 }
 
 std::vector<std::string> ThreadNames(pid_t pid) {

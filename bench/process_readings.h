@@ -13,6 +13,10 @@ namespace Bench {
 
 // The peak resident set (VmHWM) so far, in MiB.
 double PeakResidentMiB(pid_t pid);
+// The resident set now (VmRSS), in MiB.
+double ResidentMiB(pid_t pid);
+// How many file descriptors it has open now.
+int OpenDescriptors(pid_t pid);
 // The names of its threads now: the main thread's, then the others' in order.
 std::vector<std::string> ThreadNames(pid_t pid);
 // The file names of the shared libraries it has mapped now.
