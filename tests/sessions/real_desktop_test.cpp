@@ -445,13 +445,13 @@ class ScreenKeepingTest : public RealDesktopTest {
 TEST_P(ScreenKeepingTest, TheDesktopsManagersHoldTheScreenOnOnlyWhilePresenting) {
   // The managers start with the session, some after its panel.
   ASSERT_TRUE(WaitUntil([&] { return Wrong(false).empty(); }, seconds(30))) << Wrong(false);
+  Switch(true);
+  ASSERT_TRUE(Holding(true));
+  // Plovix suspends the X server's saver before it asks any manager. From now on: idle for three
+  // times the saver's time, and never blanked.
   XScreenSaver saver(session->Display());
   constexpr int kBlankSeconds = 2;
   saver.BlankAfter(kBlankSeconds);
-
-  Switch(true);
-  EXPECT_TRUE(Holding(true));
-  // Idle for three times the saver's time, and never blanked.
   EXPECT_FALSE(WaitUntil([&] { return saver.Blanked(); }, seconds(3 * kBlankSeconds)))
       << "blanked while presenting";
 

@@ -31,15 +31,16 @@ LinuxScreenKeeper::~LinuxScreenKeeper() = default;
 
 bool LinuxScreenKeeper::KeepOn() {
   Mechanisms& m = *mMechanisms;
+  // The X server's own saver, which none of the services stops and most X11 desktops leave at the
+  // server's ten minutes (Xfce, MATE, Cinnamon): it would blank the screen in the middle of a talk.
+  // First, as it answers at once, while each service may take up to half a second.
+  const bool x11 = m.x11Server.Hold();
   // Every service that is there: each desktop listens to its own.
   const bool screenSaver = m.screenSaver.Hold();
   const bool gnomeSession = m.gnomeSession.Hold();
   const bool powerManagement = m.powerManagement.Hold();
   const bool mateScreenSaver = m.mateScreenSaver.Hold();
   const bool logind = m.logind.Hold();
-  // None of them stops the X server's own saver, which most X11 desktops leave at the server's
-  // ten minutes (Xfce, MATE, Cinnamon): it would blank the screen in the middle of a talk.
-  const bool x11 = m.x11Server.Hold();
   return screenSaver || gnomeSession || powerManagement || mateScreenSaver || logind || x11;
 }
 
