@@ -447,13 +447,16 @@ TEST_P(ScreenKeepingTest, TheDesktopsManagersHoldTheScreenOnOnlyWhilePresenting)
   ASSERT_TRUE(WaitUntil([&] { return Wrong(false).empty(); }, seconds(30))) << Wrong(false);
   Switch(true);
   ASSERT_TRUE(Holding(true));
-  // Plovix suspends the X server's saver before it asks any manager. From now on: idle for three
-  // times the saver's time, and never blanked.
-  XScreenSaver saver(session->Display());
+  // On X11, Plovix suspends the X server's saver before it asks any manager. From now on: idle for
+  // three times the saver's time, and never blanked. (Xwayland's saver blanks nothing.)
+  std::optional<XScreenSaver> saver;
   constexpr int kBlankSeconds = 2;
-  saver.BlankAfter(kBlankSeconds);
-  EXPECT_FALSE(WaitUntil([&] { return saver.Blanked(); }, seconds(3 * kBlankSeconds)))
-      << "blanked while presenting";
+  if (!session->Desktop().wayland) {
+    saver.emplace(session->Display());
+    saver->BlankAfter(kBlankSeconds);
+    EXPECT_FALSE(WaitUntil([&] { return saver->Blanked(); }, seconds(3 * kBlankSeconds)))
+        << "blanked while presenting";
+  }
 
   // Xfce's power manager would end with the release: the rest cannot be seen there.
   const auto managers = ScreenManagers(GetParam());
@@ -463,7 +466,9 @@ TEST_P(ScreenKeepingTest, TheDesktopsManagersHoldTheScreenOnOnlyWhilePresenting)
   }
   Switch(false);
   EXPECT_TRUE(Holding(false));
-  EXPECT_TRUE(WaitUntil([&] { return saver.Blanked(); })) << "no blanking after";
+  if (saver) {
+    EXPECT_TRUE(WaitUntil([&] { return saver->Blanked(); })) << "no blanking after";
+  }
 
   // Killed while presenting: each manager lets go of Plovix's inhibition as its bus connection
   // ends.
@@ -516,10 +521,10 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopIconsTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
                                            DesktopKind::Cinnamon, DesktopKind::Gnome),
                          DesktopName);
-// The headless GNOME Shell runs without gnome-session here: it has no manager to ask.
 INSTANTIATE_TEST_SUITE_P(Desktops, ScreenKeepingTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
-                                           DesktopKind::Cinnamon, DesktopKind::Kde),
+                                           DesktopKind::Cinnamon, DesktopKind::GnomeSession,
+                                           DesktopKind::Kde),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, DarkStyleTest, ::testing::Values(DesktopKind::Gnome),
                          DesktopName);

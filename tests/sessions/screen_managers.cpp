@@ -136,6 +136,7 @@ std::vector<ScreenManager> ScreenManagers(DesktopKind kind) {
     case DesktopKind::Cinnamon:
     case DesktopKind::Gnome:
     case DesktopKind::GnomeWithoutTray:
+    case DesktopKind::GnomeSession:
       break;
   }
   return {kSessionManager};
