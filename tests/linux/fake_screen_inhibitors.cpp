@@ -37,6 +37,21 @@ Interface Of(FakeScreenInhibitor::Kind kind) {
     <arg type="u" direction="out"/></method>
   <method name="Uninhibit"><arg type="u" direction="in"/></method>
 </interface></node>)"};
+    case FakeScreenInhibitor::Kind::PowerManagement:
+      return {"org.freedesktop.PowerManagement", "/org/freedesktop/PowerManagement/Inhibit",
+              "org.freedesktop.PowerManagement.Inhibit",
+              R"(<node><interface name="org.freedesktop.PowerManagement.Inhibit">
+  <method name="Inhibit"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+    <arg type="u" direction="out"/></method>
+  <method name="UnInhibit"><arg type="u" direction="in"/></method>
+</interface></node>)"};
+    case FakeScreenInhibitor::Kind::MateScreenSaver:
+      return {"org.mate.ScreenSaver", "/org/mate/ScreenSaver", "org.mate.ScreenSaver",
+              R"(<node><interface name="org.mate.ScreenSaver">
+  <method name="Inhibit"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+    <arg type="u" direction="out"/></method>
+  <method name="UnInhibit"><arg type="u" direction="in"/></method>
+</interface></node>)"};
     case FakeScreenInhibitor::Kind::Logind:
       break;
   }
@@ -88,6 +103,8 @@ GVariant* FakeScreenInhibitor::Answer(const FakeDBusService::Call& call) {
   const gchar* second = nullptr;
   switch (mKind) {
     case Kind::ScreenSaver:
+    case Kind::PowerManagement:
+    case Kind::MateScreenSaver:
       g_variant_get(call.parameters, "(&s&s)", &first, &second);
       mCalls.push_back(std::string("Inhibit ") + first + " / " + second);
       break;

@@ -10,12 +10,12 @@
 namespace Support {
 
 // A service made for the tests that keeps the screen on for its callers: the freedesktop
-// ScreenSaver, GNOME's session manager or logind. It records the calls and knows which
-// inhibitions it still holds: like the real services, it counts one as ended when released or
-// when its caller has left the bus.
+// ScreenSaver, GNOME's session manager, Xfce's power manager, MATE's screen saver or logind. It
+// records the calls and knows which inhibitions it still holds: like the real services, it counts
+// one as ended when released or when its caller has left the bus.
 class FakeScreenInhibitor {
  public:
-  enum class Kind { ScreenSaver, GnomeSession, Logind };
+  enum class Kind { ScreenSaver, GnomeSession, PowerManagement, MateScreenSaver, Logind };
 
   // On the bus at the address; a slow one answers only after two seconds.
   FakeScreenInhibitor(Kind kind, const std::string& address, bool slow = false);

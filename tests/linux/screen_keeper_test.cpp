@@ -57,6 +57,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new BusesEn
 std::string Inhibit(Kind kind) {
   switch (kind) {
     case Kind::ScreenSaver:
+    case Kind::PowerManagement:
+    case Kind::MateScreenSaver:
       return "Inhibit Plovix / Presentation mode";
     case Kind::GnomeSession:
       return "Inhibit plovix / Presentation mode / flags 12";
@@ -67,7 +69,8 @@ std::string Inhibit(Kind kind) {
 }
 
 std::string Release(Kind kind) {
-  return kind == Kind::ScreenSaver ? "UnInhibit 40" : "Uninhibit 40";
+  // Only GNOME's session manager spells it with a small i.
+  return kind == Kind::GnomeSession ? "Uninhibit 40" : "UnInhibit 40";
 }
 
 struct KeeperCase {
@@ -101,13 +104,17 @@ TEST_P(ScreenKeeperTest, EveryServiceThereHoldsOneInhibitionUntilTheModeEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Services, ScreenKeeperTest,
-    ::testing::Values(KeeperCase{"ScreenSaver", {Kind::ScreenSaver}},
-                      KeeperCase{"GnomeSession", {Kind::GnomeSession}},
-                      KeeperCase{"Logind", {Kind::Logind}},
-                      KeeperCase{"All", {Kind::ScreenSaver, Kind::GnomeSession, Kind::Logind}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Services, ScreenKeeperTest,
+                         ::testing::Values(KeeperCase{"ScreenSaver", {Kind::ScreenSaver}},
+                                           KeeperCase{"GnomeSession", {Kind::GnomeSession}},
+                                           KeeperCase{"XfcePowerManager", {Kind::PowerManagement}},
+                                           KeeperCase{"MateScreenSaver", {Kind::MateScreenSaver}},
+                                           KeeperCase{"Logind", {Kind::Logind}},
+                                           KeeperCase{"All",
+                                                      {Kind::ScreenSaver, Kind::GnomeSession,
+                                                       Kind::PowerManagement, Kind::MateScreenSaver,
+                                                       Kind::Logind}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenKeeperAbsentTest, NoServiceAndNoXServerKeepsNothingOn) {
   LinuxScreenKeeper keeper(nullptr);
@@ -171,10 +178,10 @@ struct ServiceWithXCase {
 
 class ScreenKeeperServiceX11Test : public ::testing::TestWithParam<ServiceWithXCase> {};
 
-// Where a screen saver service runs, it keeps the screen on; the X server's saver stays as the
-// desktop set it. Also when the service answers too late for Plovix to wait: it holds the
-// inhibition all the same.
-TEST_P(ScreenKeeperServiceX11Test, TheXScreenSaverIsLeftToTheService) {
+// Where a screen saver service runs, the X server's own saver is suspended as well: the services
+// do not stop it, and X11 desktops leave it at the server's ten minutes. Also when the service
+// answers too late for Plovix to wait.
+TEST_P(ScreenKeeperServiceX11Test, TheXScreenSaverIsSuspendedBesideTheService) {
   Support::FakeScreenInhibitor service(GetParam().kind, gSessionBus, GetParam().slow);
   Desktop::DesktopSession desktop;
   xcb_connection_t* observer = xcb_connect(desktop.Display().c_str(), nullptr);
@@ -186,12 +193,14 @@ TEST_P(ScreenKeeperServiceX11Test, TheXScreenSaverIsLeftToTheService) {
   xcb_flush(observer);
 
   LinuxScreenKeeper keeper(plovix);
-  keeper.KeepOn();
+  EXPECT_TRUE(keeper.KeepOn());
   EXPECT_TRUE(Desktop::WaitUntil([&] { return service.Held() == 1; }));
-  EXPECT_TRUE(
-      Desktop::WaitUntil([&] { return Query(observer, root).state == XCB_SCREENSAVER_STATE_ON; }));
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return Query(observer, root).idleMs > 3000; }));
+  EXPECT_EQ(Query(observer, root).state, XCB_SCREENSAVER_STATE_OFF);
 
   keeper.Release();
+  EXPECT_TRUE(
+      Desktop::WaitUntil([&] { return Query(observer, root).state == XCB_SCREENSAVER_STATE_ON; }));
   xcb_disconnect(plovix);
   xcb_disconnect(observer);
 }

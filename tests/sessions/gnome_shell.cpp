@@ -49,7 +49,40 @@ function disable() {
 }
 )";
 
+// The shell as gnome-session starts it: the display server, which tells it when it is up.
+constexpr const char* kShellEntry = R"([Desktop Entry]
+Type=Application
+Name=GNOME Shell (headless)
+Exec=gnome-shell --headless --wayland --virtual-monitor 1280x800 --wayland-display=wayland-plovix
+X-GNOME-Autostart-Phase=DisplayServer
+X-GNOME-Autostart-Notify=true
+X-GNOME-AutoRestart=false
+)";
+
+// gsd-power is left out: it ends without UPower, which the tests' system bus does not have.
+constexpr const char* kSession = R"([GNOME Session]
+Name=Plovix tests
+RequiredComponents=plovix-gnome-shell;org.gnome.SettingsDaemon.ScreensaverProxy;
+)";
+
 }  // namespace
+
+std::vector<std::string> SessionManager() {
+  return {"/usr/libexec/gnome-session-binary", "--builtin", "--session=plovix-tests"};
+}
+
+void InstallSession(const fs::path& configHome, const fs::path& dataHome,
+                    const fs::path& autostart) {
+  fs::create_directories(configHome / "gnome-session" / "sessions");
+  Support::WriteFile(configHome / "gnome-session" / "sessions" / "plovix-tests.session", kSession);
+  fs::create_directories(dataHome / "applications");
+  Support::WriteFile(dataHome / "applications" / "plovix-gnome-shell.desktop", kShellEntry);
+  // gnome-session finds a required component among the applications as well.
+  fs::copy_file("/etc/xdg/autostart/org.gnome.SettingsDaemon.ScreensaverProxy.desktop",
+                dataHome / "applications" / "org.gnome.SettingsDaemon.ScreensaverProxy.desktop",
+                fs::copy_options::overwrite_existing);
+  fs::create_directories(autostart);
+}
 
 void InstallProbe(const fs::path& dataHome) {
   const fs::path folder = dataHome / "gnome-shell" / "extensions" / kProbe;

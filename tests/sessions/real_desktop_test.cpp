@@ -3,7 +3,10 @@
 // desktop window and the window manager's state of windows.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <xcb/screensaver.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "linux/x11_test_windows.h"
 #include "sessions/gnome_shell.h"
 #include "sessions/real_session.h"
+#include "sessions/screen_managers.h"
 #include "sessions/status_notifier_menu.h"
 #include "support/temporary_folder.h"
 
@@ -381,6 +385,100 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
   EXPECT_EQ(SettingsWindow(*session)->id, window->id);
 }
 
+// The X server's own screen saver, read and set by the test on the session's display.
+class XScreenSaver {
+ public:
+  explicit XScreenSaver(const std::string& display) : mX(xcb_connect(display.c_str(), nullptr)) {
+    mRoot = xcb_setup_roots_iterator(xcb_get_setup(mX)).data->root;
+  }
+  ~XScreenSaver() { xcb_disconnect(mX); }
+  XScreenSaver(const XScreenSaver&) = delete;
+  XScreenSaver& operator=(const XScreenSaver&) = delete;
+
+  // Blanks after the seconds without input, counted from now.
+  void BlankAfter(int seconds) {
+    xcb_set_screen_saver(mX, static_cast<std::int16_t>(seconds), 0, XCB_BLANKING_PREFERRED,
+                         XCB_EXPOSURES_ALLOWED);
+    xcb_force_screen_saver(mX, XCB_SCREEN_SAVER_RESET);
+    xcb_flush(mX);
+  }
+  bool Blanked() {
+    auto* reply =
+        xcb_screensaver_query_info_reply(mX, xcb_screensaver_query_info(mX, mRoot), nullptr);
+    const bool on = reply != nullptr && reply->state == XCB_SCREENSAVER_STATE_ON;
+    std::free(reply);
+    return on;
+  }
+
+ private:
+  xcb_connection_t* mX;
+  xcb_window_t mRoot = XCB_NONE;
+};
+
+// Keeping the screen on, seen by the desktop's own managers of blanking and locking: each holds
+// Plovix's inhibition while presenting and lets it go when the mode ends and when Plovix is
+// killed; and the real effect on the X server's screen saver, set to blank soon.
+class ScreenKeepingTest : public RealDesktopTest {
+ protected:
+  // The managers that do not list Plovix as they should, or do not answer.
+  std::string Wrong(bool presenting) const {
+    std::string wrong;
+    for (const ScreenManager& manager : ScreenManagers(GetParam())) {
+      const auto names = manager.inhibitors(session->Bus());
+      if (!names) {
+        wrong += std::string(manager.name) + " does not answer; ";
+      } else if (HasPlovix(*names) != presenting) {
+        wrong += std::string(manager.name) + (presenting ? " lacks" : " holds") + " Plovix; ";
+      }
+    }
+    return wrong;
+  }
+  ::testing::AssertionResult Holding(bool presenting) const {
+    std::string wrong;
+    if (WaitUntil([&] { return (wrong = Wrong(presenting)).empty(); })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << wrong;
+  }
+};
+
+TEST_P(ScreenKeepingTest, TheDesktopsManagersHoldTheScreenOnOnlyWhilePresenting) {
+  // The managers start with the session, some after its panel.
+  ASSERT_TRUE(WaitUntil([&] { return Wrong(false).empty(); }, seconds(30))) << Wrong(false);
+  Switch(true);
+  ASSERT_TRUE(Holding(true));
+  // On X11, Plovix suspends the X server's saver before it asks any manager. From now on: idle for
+  // three times the saver's time, and never blanked. (Xwayland's saver blanks nothing.)
+  std::optional<XScreenSaver> saver;
+  constexpr int kBlankSeconds = 2;
+  if (!session->Desktop().wayland) {
+    saver.emplace(session->Display());
+    saver->BlankAfter(kBlankSeconds);
+    EXPECT_FALSE(WaitUntil([&] { return saver->Blanked(); }, seconds(3 * kBlankSeconds)))
+        << "blanked while presenting";
+  }
+
+  // Xfce's power manager would end with the release: the rest cannot be seen there.
+  const auto managers = ScreenManagers(GetParam());
+  if (std::any_of(managers.begin(), managers.end(),
+                  [](const ScreenManager& manager) { return !manager.outlivesRelease; })) {
+    return;
+  }
+  Switch(false);
+  EXPECT_TRUE(Holding(false));
+  if (saver) {
+    EXPECT_TRUE(WaitUntil([&] { return saver->Blanked(); })) << "no blanking after";
+  }
+
+  // Killed while presenting: each manager lets go of Plovix's inhibition as its bus connection
+  // ends.
+  Switch(true);
+  ASSERT_TRUE(Holding(true));
+  plovix->Signal(SIGKILL);
+  ASSERT_TRUE(plovix->WaitFor(seconds(5)).has_value());
+  EXPECT_TRUE(Holding(false));
+}
+
 // GNOME without the AppIndicator extension shows no status icons: Plovix says so once, keeps
 // running, and its icon is in the top bar as soon as the user turns the extension on.
 TEST(RealDesktopWithoutStatusIconsTest, GnomeTellsOnceAndShowsTheIconWhenTheExtensionIsOn) {
@@ -422,6 +520,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopIconsTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
                                            DesktopKind::Cinnamon, DesktopKind::Gnome),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ScreenKeepingTest,
+                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
+                                           DesktopKind::Cinnamon, DesktopKind::GnomeSession,
+                                           DesktopKind::Kde),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, DarkStyleTest, ::testing::Values(DesktopKind::Gnome),
                          DesktopName);

@@ -136,6 +136,13 @@ const DesktopFacts& Facts(DesktopKind kind) {
     facts.statusNotifierHost = false;
     return facts;
   }();
+  static const DesktopFacts kGnomeSession = [] {
+    DesktopFacts facts = kGnome;
+    facts.name = "GNOMEWithGnomeSession";
+    facts.session = GnomeShell::SessionManager();
+    facts.gnomeSession = true;
+    return facts;
+  }();
   switch (kind) {
     case DesktopKind::Xfce:
       return kXfce;
@@ -147,6 +154,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       return kGnome;
     case DesktopKind::Kde:
       return kKde;
+    case DesktopKind::GnomeSession:
+      return kGnomeSession;
     case DesktopKind::GnomeWithoutTray:
       break;
   }
@@ -169,6 +178,9 @@ RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() /
   }
   Support::WriteFile(mRoot / "bus.conf", kBusConfiguration);
   if (Desktop().wayland) GnomeShell::InstallProbe(mRoot / "data");
+  if (Desktop().gnomeSession) {
+    GnomeShell::InstallSession(mRoot / "config", mRoot / "data", mRoot / "session-autostart");
+  }
   GiveToNobody(mRoot);
 
   mMarker = "PLOVIX_SESSION=" + mRoot.string();
@@ -232,7 +244,11 @@ bool RealSession::StartOnce() {
     mSystemBusDaemon = StartBus(mRoot / "runtime" / "system-bus", mSessionEnvironment);
   }
   for (const auto& command : Desktop().preparation) RunAsUser(command);
-  mSession = std::make_unique<::Desktop::Process>(AsNobody(Desktop().session), environment,
+  std::vector<std::string> command = Desktop().session;
+  // Only what the session file requires: none of the machine's autostart entries.
+  if (Desktop().gnomeSession)
+    command.push_back("--autostart=" + (mRoot / "session-autostart").string());
+  mSession = std::make_unique<::Desktop::Process>(AsNobody(command), environment,
                                                   mRoot / "session.log", mRoot / "session.log");
   if (!::Desktop::WaitUntil([&] { return Ready(); },
                             std::chrono::seconds(Desktop().startSeconds))) {

@@ -13,7 +13,9 @@
 namespace Sessions {
 
 // GnomeWithoutTray: GNOME Shell without the AppIndicator extension, which shows no status icons.
-enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome, Kde, GnomeWithoutTray };
+// GnomeSession: GNOME Shell started by gnome-session, with gnome-settings-daemon's screen saver
+// proxy.
+enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome, Kde, GnomeWithoutTray, GnomeSession };
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
 struct DesktopFacts {
@@ -26,6 +28,8 @@ struct DesktopFacts {
   bool wayland = false;
   // Whether it needs a system bus to start (a stand-in is given; the others get none).
   bool systemBus = false;
+  // Whether gnome-session starts the shell (and only what its session file requires).
+  bool gnomeSession = false;
   // Commands run as the user before the session starts.
   std::vector<std::vector<std::string>> preparation{};
   int startSeconds = 45;           // how long a start may take on a loaded machine

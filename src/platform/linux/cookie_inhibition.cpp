@@ -14,30 +14,47 @@ CookieInhibition::CookieInhibition(const SessionBus& bus, Service service,
     : mBus(bus), mService(service), mParameters(parameters) {}
 
 CookieInhibition CookieInhibition::Notifications(const SessionBus& bus) {
-  return {
-      bus, {"org.freedesktop.Notifications", "/org/freedesktop/Notifications", "UnInhibit"}, [] {
-        GVariantBuilder hints;
-        g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-        return g_variant_new("(ssa{sv})", "plovix", kReason, &hints);
-      }};
+  return {bus,
+          {"org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+           "org.freedesktop.Notifications", "UnInhibit"},
+          [] {
+            GVariantBuilder hints;
+            g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+            return g_variant_new("(ssa{sv})", "plovix", kReason, &hints);
+          }};
 }
 
 CookieInhibition CookieInhibition::ScreenSaver(const SessionBus& bus) {
-  return {bus, {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "UnInhibit"}, [] {
-            return g_variant_new("(ss)", "Plovix", kReason);
-          }};
+  return {bus,
+          {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+           "org.freedesktop.ScreenSaver", "UnInhibit"},
+          [] { return g_variant_new("(ss)", "Plovix", kReason); }};
 }
 
 CookieInhibition CookieInhibition::GnomeSession(const SessionBus& bus) {
-  return {bus, {"org.gnome.SessionManager", "/org/gnome/SessionManager", "Uninhibit"}, [] {
-            return g_variant_new("(susu)", "plovix", 0U, kReason, kSuspendAndIdle);
-          }};
+  return {bus,
+          {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
+           "Uninhibit"},
+          [] { return g_variant_new("(susu)", "plovix", 0U, kReason, kSuspendAndIdle); }};
+}
+
+CookieInhibition CookieInhibition::PowerManagement(const SessionBus& bus) {
+  return {bus,
+          {"org.freedesktop.PowerManagement", "/org/freedesktop/PowerManagement/Inhibit",
+           "org.freedesktop.PowerManagement.Inhibit", "UnInhibit"},
+          [] { return g_variant_new("(ss)", "Plovix", kReason); }};
+}
+
+CookieInhibition CookieInhibition::MateScreenSaver(const SessionBus& bus) {
+  return {bus,
+          {"org.mate.ScreenSaver", "/org/mate/ScreenSaver", "org.mate.ScreenSaver", "UnInhibit"},
+          [] { return g_variant_new("(ss)", "Plovix", kReason); }};
 }
 
 bool CookieInhibition::Hold() {
   if (mCookie) return true;
   if (!mBus.HasOwner(mService.name)) return false;
-  const GVariantPtr reply = mBus.Call(mService.name, mService.path, mService.name, "Inhibit",
+  const GVariantPtr reply = mBus.Call(mService.name, mService.path, mService.interface, "Inhibit",
                                       mParameters(), G_VARIANT_TYPE("(u)"));
   if (!reply) return false;
   std::uint32_t cookie = 0;
@@ -46,15 +63,12 @@ bool CookieInhibition::Hold() {
   return true;
 }
 
-bool CookieInhibition::ServiceRuns() const {
-  return mBus.HasOwner(mService.name);
-}
-
 void CookieInhibition::Release() {
   if (!mCookie) return;
-  mBus.Call(mService.name, mService.path, mService.name, mService.release,
-            g_variant_new("(u)", *mCookie), nullptr);
+  const std::uint32_t cookie = *mCookie;
   mCookie.reset();
+  mBus.Call(mService.name, mService.path, mService.interface, mService.release,
+            g_variant_new("(u)", cookie), nullptr);
 }
 
 }  // namespace Platform::Linux

@@ -11,11 +11,15 @@ struct LinuxScreenKeeper::Mechanisms {
   explicit Mechanisms(xcb_connection_t* x11)
       : screenSaver(CookieInhibition::ScreenSaver(bus)),
         gnomeSession(CookieInhibition::GnomeSession(bus)),
+        powerManagement(CookieInhibition::PowerManagement(bus)),
+        mateScreenSaver(CookieInhibition::MateScreenSaver(bus)),
         x11Server(x11) {}
 
   SessionBus bus;
   CookieInhibition screenSaver;
   CookieInhibition gnomeSession;
+  CookieInhibition powerManagement;
+  CookieInhibition mateScreenSaver;
   LogindInhibition logind;
   X11ScreenSaverSuspension x11Server;
 };
@@ -27,23 +31,25 @@ LinuxScreenKeeper::~LinuxScreenKeeper() = default;
 
 bool LinuxScreenKeeper::KeepOn() {
   Mechanisms& m = *mMechanisms;
+  // The X server's own saver, which none of the services stops and most X11 desktops leave at the
+  // server's ten minutes (Xfce, MATE, Cinnamon): it would blank the screen in the middle of a talk.
+  // First, as it answers at once, while each service may take up to half a second.
+  const bool x11 = m.x11Server.Hold();
   // Every service that is there: each desktop listens to its own.
   const bool screenSaver = m.screenSaver.Hold();
   const bool gnomeSession = m.gnomeSession.Hold();
+  const bool powerManagement = m.powerManagement.Hold();
+  const bool mateScreenSaver = m.mateScreenSaver.Hold();
   const bool logind = m.logind.Hold();
-  // logind's idle lock does not stop the X server from blanking the screen. Where a screen saver
-  // service runs, the X server's saver is the desktop's to set: a service that did not answer in
-  // time may hold the inhibition all the same.
-  const bool serviceRuns =
-      screenSaver || gnomeSession || m.screenSaver.ServiceRuns() || m.gnomeSession.ServiceRuns();
-  const bool x11 = !serviceRuns && m.x11Server.Hold();
-  return screenSaver || gnomeSession || logind || x11;
+  return screenSaver || gnomeSession || powerManagement || mateScreenSaver || logind || x11;
 }
 
 void LinuxScreenKeeper::Release() {
   Mechanisms& m = *mMechanisms;
   m.screenSaver.Release();
   m.gnomeSession.Release();
+  m.powerManagement.Release();
+  m.mateScreenSaver.Release();
   m.logind.Release();
   m.x11Server.Release();
 }

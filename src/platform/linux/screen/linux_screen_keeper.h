@@ -9,8 +9,8 @@
 namespace Platform::Linux {
 
 // Keeps the screen on through every mechanism the session has: the freedesktop ScreenSaver
-// service, GNOME's session manager and logind; on an X11 session with neither screen saver
-// service, through the X server itself.
+// service, GNOME's session manager (MATE's and Cinnamon's too), Xfce's power manager, MATE's screen
+// saver and logind; on X11 also the X server's own saver.
 class LinuxScreenKeeper : public ScreenKeeper {
  public:
   // The X connection is Qt's own, or none on Wayland.
