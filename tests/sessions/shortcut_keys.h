@@ -9,7 +9,7 @@ namespace Sessions {
 
 // Ctrl+Alt+P pressed through the X server's test extension (xdotool), as a keyboard would, while a
 // window of the test's own holds the keyboard focus: a key that reaches that window was taken by
-// no client's grab.
+// no client's grab; a grab that takes it takes the focus from the window for that time.
 class ShortcutKeys {
  public:
   ShortcutKeys(const std::string& display, std::vector<std::string> toolEnvironment);
@@ -17,8 +17,8 @@ class ShortcutKeys {
   ShortcutKeys(const ShortcutKeys&) = delete;
   ShortcutKeys& operator=(const ShortcutKeys&) = delete;
 
-  // Taken: a grab took the shortcut. Passed: it reached the window, so nothing ran. Lost: not even
-  // the plain key pressed after it as a marker came back, so what the shortcut did is unknown.
+  // Taken: a grab took the shortcut. Passed: it reached the window, so nothing ran. Lost: the focus
+  // went elsewhere, or the plain key pressed after it came first: what the shortcut did is unknown.
   enum class Outcome { Taken, Passed, Lost };
   Outcome Press();
 
