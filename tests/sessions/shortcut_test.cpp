@@ -71,6 +71,10 @@ TEST_P(ShortcutTest, CtrlAltPSwitchesDoNotDisturbOnAndOffAgain) {
   ASSERT_NO_FATAL_FAILURE(Press(keys));
   EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb(session) != before; }, seconds(20)))
       << "Do Not Disturb stays off";
+  const auto mode = session.Bus().Property("app.plovix.Plovix", "/app/plovix/Plovix",
+                                           "app.plovix.Plovix", "PresentationMode");
+  ASSERT_TRUE(mode);
+  EXPECT_TRUE(g_variant_get_boolean(mode.get()));
   ASSERT_NO_FATAL_FAILURE(Press(keys));
   EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb(session) == before; }, seconds(20)))
       << "Do Not Disturb stays on";
