@@ -27,6 +27,12 @@ ShortcutKeys::ShortcutKeys(const std::string& display, std::vector<std::string> 
   const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_FOCUS_CHANGE;
   xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, mWindow, screen->root, 200, 200, 100, 100, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
+  // A presentation's window (pdfpc's class), which presentation mode leaves on the screen, as a
+  // presenter presses the shortcut in it.
+  const std::string wmClass{"pdfpc\0pdfpc\0", 12};
+  xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, mWindow, XCB_ATOM_WM_CLASS,
+                      XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(wmClass.size()),
+                      wmClass.data());
   const std::string name = "shortcut keys";
   xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, mWindow, XCB_ATOM_WM_NAME,
                       XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()), name.data());

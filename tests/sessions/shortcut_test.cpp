@@ -20,12 +20,31 @@ using ::Desktop::WaitUntil;
 using std::chrono::seconds;
 using Commands = std::vector<std::vector<std::string>>;
 
+// A string as GVariant text, for dconf and gsettings.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
 // The commands that bind Ctrl+Alt+P to the command, as the desktop's keyboard settings write it.
+// The key comes last: the daemon takes the binding whole once it sees the key.
 Commands Binding(DesktopKind kind, const std::string& command) {
   switch (kind) {
     case DesktopKind::Xfce:
       return {{"xfconf-query", "-c", "xfce4-keyboard-shortcuts", "-p",
                "/commands/custom/<Primary><Alt>p", "-n", "-t", "string", "-s", command}};
+    case DesktopKind::Cinnamon: {
+      const std::string entry = "/org/cinnamon/desktop/keybindings/custom-keybindings/plovix/";
+      return {
+          {"dconf", "write", entry + "name", "'Plovix'"},
+          {"dconf", "write", entry + "command", Quoted(command)},
+          {"dconf", "write", entry + "binding", "['<Primary><Alt>p']"},
+          {"gsettings", "set", "org.cinnamon.desktop.keybindings", "custom-list", "['plovix']"}};
+    }
     default:
       throw std::logic_error("no shortcut store of that desktop here");
   }
@@ -71,10 +90,15 @@ TEST_P(ShortcutTest, CtrlAltPSwitchesDoNotDisturbOnAndOffAgain) {
   ASSERT_NO_FATAL_FAILURE(Press(keys));
   EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb(session) != before; }, seconds(20)))
       << "Do Not Disturb stays off";
+  // Plovix answers once its whole switch is done; a desktop window that goes after it moves the
+  // focus, which the next press must not meet halfway.
   const auto mode = session.Bus().Property("app.plovix.Plovix", "/app/plovix/Plovix",
                                            "app.plovix.Plovix", "PresentationMode");
   ASSERT_TRUE(mode);
   EXPECT_TRUE(g_variant_get_boolean(mode.get()));
+  if (session.Desktop().iconsWindowGoes) {
+    ASSERT_TRUE(WaitUntil([&] { return !session.DesktopDrawn(); })) << "the icons stay";
+  }
   ASSERT_NO_FATAL_FAILURE(Press(keys));
   EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb(session) == before; }, seconds(20)))
       << "Do Not Disturb stays on";
@@ -84,7 +108,8 @@ std::string DesktopName(const ::testing::TestParamInfo<DesktopKind>& info) {
   return Facts(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ShortcutTest, ::testing::Values(DesktopKind::Xfce), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ShortcutTest,
+                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Cinnamon), DesktopName);
 
 }  // namespace
 }  // namespace Sessions
