@@ -37,6 +37,12 @@ Commands Binding(DesktopKind kind, const std::string& command) {
     case DesktopKind::Xfce:
       return {{"xfconf-query", "-c", "xfce4-keyboard-shortcuts", "-p",
                "/commands/custom/<Primary><Alt>p", "-n", "-t", "string", "-s", command}};
+    case DesktopKind::Mate: {
+      const std::string entry = "/org/mate/desktop/keybindings/plovix/";
+      return {{"dconf", "write", entry + "name", "'Plovix'"},
+              {"dconf", "write", entry + "action", Quoted(command)},
+              {"dconf", "write", entry + "binding", "'<Primary><Alt>p'"}};
+    }
     case DesktopKind::Cinnamon: {
       const std::string entry = "/org/cinnamon/desktop/keybindings/custom-keybindings/plovix/";
       return {
@@ -109,7 +115,9 @@ std::string DesktopName(const ::testing::TestParamInfo<DesktopKind>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ShortcutTest,
-                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Cinnamon), DesktopName);
+                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
+                                           DesktopKind::Cinnamon),
+                         DesktopName);
 
 }  // namespace
 }  // namespace Sessions
