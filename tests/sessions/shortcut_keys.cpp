@@ -68,7 +68,7 @@ bool ShortcutKeys::Focused() {
   const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
       xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr),
       &std::free);
-  // Some desktops give the focus to the pointer's window when their bindings change (MATE's).
+  // Some desktops hand the focus to the pointer's window meanwhile (MATE's did in these tests).
   xcb_warp_pointer(mConnection, XCB_NONE, mWindow, 0, 0, 0, 0, 50, 50);
   xcb_flush(mConnection);
   if (focus && focus->focus == mWindow) return true;
