@@ -1,7 +1,10 @@
 // Wires the Qt desktop and the services of the operating system to the application's logic.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QTimer>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +58,19 @@ using Platform::Qt::ExceptionBoundary;
 // An exit code of its own for a start that left the user without any status item.
 constexpr int kNoStatusItem = 1;
 
+#ifndef __APPLE__
+// The longest a command may take: the bus's own limit of 25 s for one call, and a little more. A
+// bus that takes the connection and never answers would otherwise hold it for ever (QtDBus waits
+// for the handshake without a limit).
+constexpr unsigned kCommandLimitSeconds = 30;
+
+void GiveUp(int) {
+  constexpr char kText[] = "Plovix did not answer.\n";
+  static_cast<void>(::write(2, kText, sizeof kText - 1));
+  std::_Exit(1);
+}
+#endif
+
 // Answers an option of the command line by asking the running Plovix; needs no display.
 int RunCommandLine(const Command& command, int argc, char** argv) {
 #ifdef __APPLE__
@@ -63,6 +79,8 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
   Platform::MacOS::UrlRemote remote("/usr/bin/open");
   return RunCommand(command, remote, PLOVIX_VERSION, std::cout, std::cerr);
 #else
+  std::signal(SIGALRM, GiveUp);
+  ::alarm(kCommandLimitSeconds);
   // QtDBus's connection and the wait for a start need an application object, not a display.
   QCoreApplication application(argc, argv);
   Platform::Linux::DBusRemote remote(Platform::Linux::DBusRemote::ThisProgram());

@@ -71,12 +71,13 @@ int RunCommand(const Command& command, Platform::PlovixRemote& remote, std::stri
         err << "plovix --status is not available on this system.\n";
         return 1;
       }
-      const std::optional<bool> mode = remote.Mode();
-      if (!mode) {
+      const Platform::PlovixRemote::ModeReading mode = remote.Mode();
+      if (mode.answer == Platform::PlovixRemote::Answer::NotRunning) {
         err << "Plovix is not running.\n";
         return 1;
       }
-      out << (*mode ? "on" : "off") << '\n';
+      if (mode.answer == Platform::PlovixRemote::Answer::Failed) return Failed(err);
+      out << (mode.on ? "on" : "off") << '\n';
       return 0;
     }
     case Kind::Help:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/mode_request.h"
 
 namespace Platform {
@@ -11,13 +9,19 @@ class PlovixRemote {
  public:
   enum class Answer { Done, NotRunning, Failed };
   enum class Start { Answers, Ended, NoAnswer };
+  // The mode where the answer is Done.
+  struct ModeReading {
+    Answer answer;
+    bool on = false;
+  };
 
   virtual ~PlovixRemote() = default;
 
   // Whether this system can tell the running Plovix's mode at all.
   virtual bool CanTellMode() const = 0;
-  // The running Plovix's presentation mode, or nothing when none answers.
-  virtual std::optional<bool> Mode() = 0;
+  // The running Plovix's presentation mode; NotRunning only where no Plovix is there, Failed where
+  // one is there and gave no answer (busy past the bus's limit, say).
+  virtual ModeReading Mode() = 0;
   // Hands the request to the running Plovix and waits for its answer.
   virtual Answer Ask(ModeRequest request) = 0;
   // Starts Plovix as a process of its own, detached from this one, and waits until it answers,

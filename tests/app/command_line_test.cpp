@@ -194,13 +194,26 @@ TEST(RunCommandTest, AFailedCallIsReportedAndNothingIsStarted) {
        {ModeRequest::Activate, ModeRequest::Deactivate, ModeRequest::Toggle}) {
     Fakes::FakePlovixRemote remote;
     remote.running = true;
-    remote.failAsk = true;
+    remote.failCalls = true;
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(RunCommand({Kind::Ask, request}, remote, "1.0.3", out, err), 1);
     EXPECT_EQ(err.str(), "Plovix did not answer.\n");
     EXPECT_EQ(remote.calls.size(), 1U);
   }
+}
+
+// A Plovix that is there but gives no answer in time (busy with switches queued before) is not
+// called not running.
+TEST(RunCommandTest, StatusOfAPlovixThatDoesNotAnswerSaysSo) {
+  Fakes::FakePlovixRemote remote;
+  remote.running = true;
+  remote.failCalls = true;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCommand({Kind::Status}, remote, "1.0.3", out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "Plovix did not answer.\n");
 }
 
 TEST(RunCommandTest, WhereTheModeCannotBeToldStatusSaysSo) {

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include "desktop/desktop_session.h"
 #include "desktop/failure_screenshot.h"
@@ -156,6 +161,32 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "StrayArgumentNotRunning", {"slides.odp"}, false, false, kUsageError, false, false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+// A bus that takes the connection and never answers (a hung bus daemon) holds no option for ever.
+TEST(CommandLineSilentBusTest, AnOptionOnABusThatNeverAnswersEndsWithinTheLimit) {
+  const Support::TemporaryFolder folder;
+  const auto socketPath = folder.Path() / "silent-bus";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // Listening without accepting: the connection is taken and nothing is ever said on it.
+  ASSERT_EQ(::listen(listener, 8), 0);
+  const auto out = folder.Path() / "out";
+  const auto err = folder.Path() / "err";
+  Process process({PLOVIX_EXECUTABLE, "--status"},
+                  {"HOME=" + folder.Path().string(), "TMPDIR=" + folder.Path().string(),
+                   "DBUS_SESSION_BUS_ADDRESS=unix:path=" + socketPath.string()},
+                  out, err);
+  const std::optional<Ending> ending = process.WaitFor(std::chrono::seconds(90));
+  ::close(listener);
+  ASSERT_TRUE(ending);
+  EXPECT_EQ(ending->exitCode, std::optional<int>(1));
+  EXPECT_EQ(Support::ReadFile(out), "");
+  EXPECT_EQ(Support::ReadFile(err), "Plovix did not answer.\n");
+}
 
 }  // namespace
 }  // namespace Desktop

@@ -13,14 +13,15 @@ namespace Fakes {
 class FakePlovixRemote : public Platform::PlovixRemote {
  public:
   bool CanTellMode() const override { return canTellMode; }
-  std::optional<bool> Mode() override {
+  ModeReading Mode() override {
     calls.push_back("mode");
-    if (!running) return std::nullopt;
-    return on;
+    if (failCalls) return {Answer::Failed};
+    if (!running) return {Answer::NotRunning};
+    return {Answer::Done, on};
   }
   Answer Ask(Platform::ModeRequest request) override {
     calls.push_back("ask " + std::to_string(static_cast<int>(request)));
-    if (failAsk) return Answer::Failed;
+    if (failCalls) return Answer::Failed;
     if (!running) return Answer::NotRunning;
     switch (request) {
       case Platform::ModeRequest::Activate:
@@ -44,7 +45,7 @@ class FakePlovixRemote : public Platform::PlovixRemote {
   bool canTellMode = true;
   bool running = false;
   bool on = false;
-  bool failAsk = false;
+  bool failCalls = false;
   Start start = Start::Answers;
   std::vector<std::string> calls;
 };

@@ -312,7 +312,7 @@ TEST_F(PresentationServiceTest, TheCommandLinesClientAsksAndReads) {
   DBusRemote remote("/bin/false", [address] {
     return QDBusConnection::connectToBus(address, QStringLiteral("client"));
   });
-  EXPECT_EQ(remote.Mode(), std::nullopt);
+  EXPECT_EQ(remote.Mode().answer, PlovixRemote::Answer::NotRunning);
   EXPECT_EQ(remote.Ask(ModeRequest::Toggle), PlovixRemote::Answer::NotRunning);
   EXPECT_EQ(remote.StartPlovix(), PlovixRemote::Start::Ended);
   // A start that ends without a failure met another Plovix starting: its answer is waited for.
@@ -322,9 +322,10 @@ TEST_F(PresentationServiceTest, TheCommandLinesClientAsksAndReads) {
   EXPECT_EQ(quiet.StartPlovix(), PlovixRemote::Start::NoAnswer);
   {
     ServiceOnItsLoop service;
-    EXPECT_EQ(remote.Mode(), false);
+    EXPECT_EQ(remote.Mode().answer, PlovixRemote::Answer::Done);
+    EXPECT_FALSE(remote.Mode().on);
     EXPECT_EQ(remote.Ask(ModeRequest::Activate), PlovixRemote::Answer::Done);
-    EXPECT_EQ(remote.Mode(), true);
+    EXPECT_TRUE(remote.Mode().on);
     service.succeed = false;
     EXPECT_EQ(remote.Ask(ModeRequest::Toggle), PlovixRemote::Answer::Failed);
     EXPECT_EQ(service.Requests(),

@@ -15,7 +15,7 @@ class UrlRemote : public PlovixRemote {
   explicit UrlRemote(std::filesystem::path open) : mOpen(std::move(open)) {}
 
   bool CanTellMode() const override { return false; }
-  std::optional<bool> Mode() override { return std::nullopt; }
+  ModeReading Mode() override { return {Answer::Failed}; }
   Answer Ask(ModeRequest request) override;
   // Never needed: open starts Plovix itself.
   Start StartPlovix() override { return Start::Ended; }

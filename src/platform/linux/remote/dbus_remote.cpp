@@ -58,15 +58,18 @@ QDBusMessage DBusRemote::Call(QDBusMessage message) {
   return mBus().call(message, QDBus::Block);
 }
 
-std::optional<bool> DBusRemote::Mode() {
+PlovixRemote::ModeReading DBusRemote::Mode() {
   QDBusMessage get = QDBusMessage::createMethodCall(
       kName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get << QString::fromUtf8(PresentationService::kInterface) << QStringLiteral("PresentationMode");
   const QDBusMessage reply = Call(get);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"v") return std::nullopt;
+  if (NobodyThere(reply)) return {Answer::NotRunning};
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"v") {
+    return {Answer::Failed};
+  }
   const QVariant value = qvariant_cast<QDBusVariant>(reply.arguments()[0]).variant();
-  if (value.metaType() != QMetaType::fromType<bool>()) return std::nullopt;
-  return value.toBool();
+  if (value.metaType() != QMetaType::fromType<bool>()) return {Answer::Failed};
+  return {Answer::Done, value.toBool()};
 }
 
 PlovixRemote::Answer DBusRemote::Ask(ModeRequest request) {

@@ -22,7 +22,7 @@ class DBusRemote : public PlovixRemote {
                       int startTimeoutMs = 10000);
 
   bool CanTellMode() const override { return true; }
-  std::optional<bool> Mode() override;
+  ModeReading Mode() override;
   Answer Ask(ModeRequest request) override;
   Start StartPlovix() override;
 

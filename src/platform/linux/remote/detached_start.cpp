@@ -34,6 +34,9 @@ pid_t StartDetached(const std::string& program) {
   if (!StandardErrorIsJournal()) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
+  // Whatever else the caller holds open (a script's lock, the pipe it reads the command from) must
+  // not stay open for as long as Plovix runs.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // A signal this process ignores or blocks would be ignored or blocked in the new one too.
