@@ -2,9 +2,6 @@
 
 namespace {
 
-constexpr ModeRequest kRequests[] = {ModeRequest::Activate, ModeRequest::Deactivate,
-                                     ModeRequest::Toggle};
-
 std::string_view SourceName(RequestSource source) {
   switch (source) {
     case RequestSource::Menu:
@@ -22,25 +19,6 @@ std::string_view SourceName(RequestSource source) {
 }
 
 }  // namespace
-
-std::string_view ModeRequestName(ModeRequest request) {
-  switch (request) {
-    case ModeRequest::Activate:
-      return "activate";
-    case ModeRequest::Deactivate:
-      return "deactivate";
-    case ModeRequest::Toggle:
-      return "toggle";
-  }
-  return "";
-}
-
-std::optional<ModeRequest> ModeRequestNamed(std::string_view name) {
-  for (const ModeRequest request : kRequests) {
-    if (ModeRequestName(request) == name) return request;
-  }
-  return std::nullopt;
-}
 
 std::string RequestLine(ModeRequest request, RequestSource source) {
   return "Presentation mode: " + std::string(ModeRequestName(request)) + " from " +

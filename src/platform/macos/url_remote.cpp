@@ -12,24 +12,10 @@
 extern char** environ;
 
 namespace Platform::MacOS {
-namespace {
-
-const char* Address(ModeRequest request) {
-  switch (request) {
-    case ModeRequest::Activate:
-      return "plovix://activate";
-    case ModeRequest::Deactivate:
-      return "plovix://deactivate";
-    case ModeRequest::Toggle:
-      return "plovix://toggle";
-  }
-  return "";
-}
-
-}  // namespace
 
 PlovixRemote::Answer UrlRemote::Ask(ModeRequest request) {
-  std::vector<std::string> argv{mOpen.string(), "-g", Address(request)};
+  std::vector<std::string> argv{mOpen.string(), "-g",
+                                "plovix://" + std::string(ModeRequestName(request))};
   std::vector<char*> pointers;
   for (auto& argument : argv) pointers.push_back(argument.data());
   pointers.push_back(nullptr);

@@ -22,18 +22,6 @@ namespace {
 const QString kName = QString::fromUtf8(PresentationService::kName);
 const QString kPath = QString::fromUtf8(PresentationService::kPath);
 
-QString ActionName(ModeRequest request) {
-  switch (request) {
-    case ModeRequest::Activate:
-      return QStringLiteral("activate");
-    case ModeRequest::Deactivate:
-      return QStringLiteral("deactivate");
-    case ModeRequest::Toggle:
-      return QStringLiteral("toggle");
-  }
-  return {};
-}
-
 // Whether the call failed because nobody owns the name.
 bool NobodyThere(const QDBusMessage& reply) {
   return reply.type() == QDBusMessage::ErrorMessage &&
@@ -76,7 +64,9 @@ PlovixRemote::Answer DBusRemote::Ask(ModeRequest request) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kName, kPath, QStringLiteral("org.freedesktop.Application"),
                                      QStringLiteral("ActivateAction"));
-  call << ActionName(request) << QVariantList()
+  const std::string_view action = ModeRequestName(request);
+  call << QString::fromLatin1(action.data(), static_cast<qsizetype>(action.size()))
+       << QVariantList()
        << QVariantMap{{QString::fromUtf8(PresentationService::kCommandLineKey), true}};
   const QDBusMessage reply = Call(call);
   if (reply.type() == QDBusMessage::ReplyMessage) return Answer::Done;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/linux/status_notifier/exported_object.h"
@@ -43,11 +45,6 @@ constexpr std::array<std::pair<const char16_t*, ModeRequest>, 3> kMethods{{
     {u"Activate", ModeRequest::Activate},
     {u"Deactivate", ModeRequest::Deactivate},
     {u"Toggle", ModeRequest::Toggle},
-}};
-constexpr std::array<std::pair<const char16_t*, ModeRequest>, 3> kActions{{
-    {u"activate", ModeRequest::Activate},
-    {u"deactivate", ModeRequest::Deactivate},
-    {u"toggle", ModeRequest::Toggle},
 }};
 
 QDBusMessage BusCall(const QString& method) {
@@ -119,21 +116,22 @@ void PresentationService::OnApplicationCall(const QString& method, const Invocat
   const QList<QVariant> arguments = invocation.Arguments();
   const QString action = arguments[0].toString();
   const auto parameters = qdbus_cast<QList<QDBusVariant>>(arguments[1]);
-  for (const auto& [name, request] : kActions) {
-    if (action != name) continue;
-    if (!parameters.isEmpty()) {
-      invocation.Fail(QDBusError::InvalidArgs,
-                      QStringLiteral("The action %1 takes no parameter").arg(action));
-      return;
-    }
-    const QVariant mark =
-        qdbus_cast<VariantDict>(arguments[2]).Value(QString::fromUtf8(kCommandLineKey));
-    const bool fromCommandLine = mark.metaType() == QMetaType::fromType<bool>() && mark.toBool();
-    Carry(request, fromCommandLine ? RequestSource::CommandLine : RequestSource::Launcher,
-          invocation);
+  const std::string name = action.toStdString();
+  const std::optional<ModeRequest> request = ModeRequestNamed(name);
+  if (!request) {
+    invocation.Fail(QDBusError::InvalidArgs, QStringLiteral("No action named %1").arg(action));
     return;
   }
-  invocation.Fail(QDBusError::InvalidArgs, QStringLiteral("No action named %1").arg(action));
+  if (!parameters.isEmpty()) {
+    invocation.Fail(QDBusError::InvalidArgs,
+                    QStringLiteral("The action %1 takes no parameter").arg(action));
+    return;
+  }
+  const QVariant mark =
+      qdbus_cast<VariantDict>(arguments[2]).Value(QString::fromUtf8(kCommandLineKey));
+  const bool fromCommandLine = mark.metaType() == QMetaType::fromType<bool>() && mark.toBool();
+  Carry(*request, fromCommandLine ? RequestSource::CommandLine : RequestSource::Launcher,
+        invocation);
 }
 
 void PresentationService::Carry(ModeRequest request, RequestSource source,
