@@ -343,9 +343,14 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
   const double scale = Scale(*session);
   EXPECT_EQ(window->width, static_cast<int>(std::lround(339 * scale)));
   EXPECT_EQ(window->height, static_cast<int>(std::lround(403 * scale)));
-  // Only a close button: the window manager offers neither maximising nor resizing.
-  const std::string actions = ::Desktop::Run(
-      {"xprop", "-id", window->id, "_NET_WM_ALLOWED_ACTIONS"}, session->ToolEnvironment());
+  // Only a close button: the window manager offers neither maximising nor resizing. It says so once
+  // it has taken the window on, which may come after the window is there (KWin under load).
+  std::string actions;
+  WaitUntil([&] {
+    actions = ::Desktop::Run({"xprop", "-id", window->id, "_NET_WM_ALLOWED_ACTIONS"},
+                             session->ToolEnvironment());
+    return actions.find("not found") == std::string::npos;
+  });
   EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
   EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
   EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
