@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "desktop/desktop_session.h"
 #include "linux/x11_test_windows.h"
@@ -364,14 +365,25 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
            Support::ReadFile(preferences).find("\"DisableNotifications\":false") !=
                std::string::npos;
   };
+  // A window manager under load places a new window a while after it is shown: the click waits
+  // until the window stands still and is given in the window's own coordinates.
+  const auto id = static_cast<xcb_window_t>(std::stoul(window->id, nullptr, 16));
+  const auto settled = [&] {
+    const auto before = SettingsWindow(*session);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto after = SettingsWindow(*session);
+    return before && after && after->x == before->x && after->y == before->y;
+  };
   bool done = false;
   for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-    window = SettingsWindow(*session);
-    ASSERT_TRUE(window.has_value());
-    ::Desktop::Run({"xdotool", "mousemove", std::to_string(window->x + std::lround(30 * scale)),
-                    std::to_string(window->y + std::lround(94 * scale)), "click", "1"},
-                   session->ToolEnvironment());
-    done = WaitUntil(saved, seconds(3));
+    WaitUntil(settled);
+    // Moved to the box, then pressed through the test extension where the pointer is.
+    ::Desktop::Run(
+        {"xdotool", "mousemove", "--window", window->id, "--sync",
+         std::to_string(std::lround(30 * scale)), std::to_string(std::lround(94 * scale))},
+        session->ToolEnvironment());
+    ::Desktop::Run({"xdotool", "click", "1"}, session->ToolEnvironment());
+    done = WaitUntil(saved, seconds(10));
   }
   EXPECT_TRUE(done) << "the check box did not save";
 
@@ -379,7 +391,6 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
   // manager that offers no minimising for a window with only a close button (GNOME's) keeps it
   // on the screen, and choosing Settings again must still give the same window.
   Support::X11TestWindows windows(session->Display());
-  const auto id = static_cast<xcb_window_t>(std::stoul(window->id, nullptr, 16));
   if (actions.find("_NET_WM_ACTION_MINIMIZE") != std::string::npos) {
     windows.Minimise(id);
     ASSERT_TRUE(WaitUntil([&] { return windows.State(id) == 3; }));

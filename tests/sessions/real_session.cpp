@@ -89,6 +89,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       .name = "Cinnamon",
       .session = {"cinnamon-session", "--session", "cinnamon2d"},
       .currentDesktop = "X-Cinnamon",
+      // No start-up animation: while it runs, a pane over the screen takes every click.
+      .preparation = {{"gsettings", "set", "org.cinnamon", "startup-animation", "false"}},
       .desktopWindowClass = "Nemo-desktop",
       .desktopWindowName = "Desktop",
       .doNotDisturb = {"dconf", "read",
@@ -118,8 +120,12 @@ const DesktopFacts& Facts(DesktopKind kind) {
       .notificationsService = "org.kde.plasma.Notifications.service",
       .currentDesktop = "KDE",
       .systemBus = true,
+      // No splash screen: ksplash stays over the whole screen, taking clicks, until every stage of
+      // the start reports, which a headless session does late or never.
       .preparation = {{"kwriteconfig5", "--file", "startkderc", "--group", "General", "--key",
-                       "systemdBoot", "false"}},
+                       "systemdBoot", "false"},
+                      {"kwriteconfig5", "--file", "ksplashrc", "--group", "KSplash", "--key",
+                       "Engine", "none"}},
       .startSeconds = 90,
       .desktopWindowClass = "plasmashell",
       .desktopWindowName = "Desktop @ ",
