@@ -6,19 +6,24 @@
 #include "platform/linux/remote/presentation_service.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "desktop/desktop_session.h"
 #include "desktop/process.h"
 #include "linux/fake_dbus_service.h"
 #include "linux/linux_session.h"
+#include "linux/open_bus.h"
 #include "linux/qt_loop_thread.h"
 #include "platform/linux/remote/dbus_remote.h"
 #include "sessions/session_bus_client.h"
+#include "support/temporary_folder.h"
 
 namespace Platform::Linux {
 namespace {
@@ -46,7 +51,9 @@ struct Request {
 // connection of its own to the test's bus; the requests it passes on switch a mode of its own.
 class ServiceOnItsLoop {
  public:
-  ServiceOnItsLoop() {
+  explicit ServiceOnItsLoop(
+      QString address = QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")))
+      : mLoop(std::move(address)) {
     Run([&] {
       mService = std::make_unique<PresentationService>(
           mLoop.Connection(),
@@ -333,6 +340,76 @@ TEST_F(PresentationServiceTest, TheCommandLinesClientAsksAndReads) {
                                     {ModeRequest::Toggle, RequestSource::CommandLine}}));
   }
   QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+}
+
+// A bus may admit other users' programs: they may read the mode, but only the user's own programs
+// (and the superuser's) switch it.
+TEST_F(PresentationServiceTest, AnotherUsersProgramReadsTheModeButCannotSwitchIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's program needs the tests to run as root";
+  Support::OpenBus bus;
+  ServiceOnItsLoop service(QString::fromStdString(bus.Address()));
+  ASSERT_TRUE(service.Serving());
+  const struct {
+    const char* method;
+    std::vector<std::string> arguments;
+  } kSwitches[] = {
+      {"app.plovix.Plovix.Toggle", {}},
+      {"app.plovix.Plovix.Activate", {}},
+      {"org.freedesktop.Application.ActivateAction", {"toggle", "[]", "{}"}},
+  };
+  const auto call = [&](bool asNobody, const char* method, std::vector<std::string> arguments) {
+    std::vector<std::string> all{
+        "--dest", "app.plovix.Plovix", "--object-path", "/app/plovix/Plovix", "--method", method};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return bus.Call(asNobody, all);
+  };
+  for (const auto& entry : kSwitches) {
+    const std::string reply = call(true, entry.method, entry.arguments);
+    EXPECT_NE(reply.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos)
+        << entry.method << ": " << reply;
+  }
+  EXPECT_TRUE(service.Requests().empty());
+  EXPECT_FALSE(service.on);
+  const std::string mode =
+      call(true, "org.freedesktop.DBus.Properties.Get", {"app.plovix.Plovix", "PresentationMode"});
+  EXPECT_NE(mode.find("false"), std::string::npos) << mode;
+
+  // The user's own program switches.
+  const std::string reply = call(false, "app.plovix.Plovix.Toggle", {});
+  EXPECT_EQ(reply.find("Error"), std::string::npos) << reply;
+  EXPECT_TRUE(service.on);
+}
+
+// The command line asks only a holder of the name that runs as its user: another user's program
+// that took the name first is given no request and its answers are not believed.
+TEST_F(PresentationServiceTest, TheCommandLinesClientDoesNotAskAnotherUsersHolderOfTheName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's program needs the tests to run as root";
+  Support::OpenBus bus;
+  Support::TemporaryFolder folder;
+  const auto heard = folder.Path() / "heard";
+  Desktop::Process holder({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                           PLOVIX_NAME_HOLDER, bus.Address()},
+                          {"PATH=/usr/bin:/bin"}, heard);
+  const QString address = QString::fromStdString(bus.Address());
+  QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("open"));
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    return connection.interface()->isServiceRegistered(QStringLiteral("app.plovix.Plovix"));
+  }));
+  // The holder does take what it is asked, as its own user shows.
+  EXPECT_EQ(bus.Call(true, {"--dest", "app.plovix.Plovix", "--object-path", "/app/plovix/Plovix",
+                            "--method", "org.freedesktop.Application.ActivateAction", "toggle",
+                            "[]", "{}"}),
+            "()\n");
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return Support::ReadFile(heard) == "ActivateAction\n"; }));
+
+  DBusRemote remote("/bin/false", [address] {
+    return QDBusConnection::connectToBus(address, QStringLiteral("open"));
+  });
+  EXPECT_EQ(remote.Ask(ModeRequest::Toggle), PlovixRemote::Answer::Failed);
+  EXPECT_EQ(remote.Ask(ModeRequest::Deactivate), PlovixRemote::Answer::Failed);
+  EXPECT_EQ(remote.Mode().answer, PlovixRemote::Answer::Failed);
+  EXPECT_EQ(Support::ReadFile(heard), "ActivateAction\n");
+  QDBusConnection::disconnectFromBus(QStringLiteral("open"));
 }
 
 }  // namespace

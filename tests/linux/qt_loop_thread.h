@@ -28,12 +28,11 @@ class QtApplicationEnvironment : public ::testing::Environment {
 };
 
 // An event loop on a thread of its own, as Qt's event loop runs in Plovix, with a connection of
-// its own to the test's session bus for what runs there.
+// its own to the test's session bus (or another) for what runs there.
 class QtLoopThread {
  public:
-  QtLoopThread()
-      : mConnection(QDBusConnection::connectToBus(
-            QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")), mConnectionName)) {
+  explicit QtLoopThread(QString address = QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")))
+      : mConnection(QDBusConnection::connectToBus(address, mConnectionName)) {
     QObject::connect(&mThread, &QThread::finished, mContext, &QObject::deleteLater);
     mContext->moveToThread(&mThread);
     mThread.start();

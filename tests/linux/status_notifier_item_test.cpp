@@ -5,6 +5,7 @@
 #include "platform/linux/status_notifier/status_notifier_item.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDBusConnection>
 #include <array>
@@ -18,6 +19,7 @@
 #include "linux/bus_monitor.h"
 #include "linux/fake_dbus_service.h"
 #include "linux/linux_session.h"
+#include "linux/open_bus.h"
 #include "linux/qt_loop_thread.h"
 #include "sessions/session_bus_client.h"
 
@@ -90,7 +92,9 @@ class FakeSource : public StatusNotifierSource {
 // connection of its own to the test's bus.
 class ItemOnItsLoop {
  public:
-  explicit ItemOnItsLoop(FakeSource& source) {
+  explicit ItemOnItsLoop(FakeSource& source,
+                         QString address = QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")))
+      : mLoop(std::move(address)) {
     Run([&] {
       mItem = std::make_unique<StatusNotifierItem>(mLoop.Connection(), "Plovix", "Plovix", source,
                                                    [this](bool registered) {
@@ -125,6 +129,7 @@ class ItemOnItsLoop {
   }
 
   StatusNotifierItem& Item() { return *mItem; }
+  std::string UniqueName() const { return mLoop.Connection().baseService().toStdString(); }
   bool Registered() const { return mRegistered; }
   int Changes() const { return mChanges; }
 
@@ -238,6 +243,61 @@ TEST_F(StatusNotifierItemTest, RegistersWithThePanelAndExportsTheMenuItOpensItse
   EXPECT_GT(newRevision, revision);
   ASSERT_EQ(newEntries.size(), 4U);
   EXPECT_EQ(newEntries[0].properties, "{'label': <'Presentation Mode: On'>, 'enabled': <false>}");
+}
+
+// A bus may admit other users' programs: they may read the menu, but its choices and the
+// icon's clicks are only the user's own (and the superuser's).
+TEST_F(StatusNotifierItemTest, AnotherUsersProgramReadsTheMenuButCannotChooseOrOpenIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's program needs the tests to run as root";
+  Support::OpenBus bus;
+  FakeSource source;
+  ItemOnItsLoop item(source, QString::fromStdString(bus.Address()));
+  const std::vector<std::string> to{"--dest", item.UniqueName(), "--object-path"};
+  const auto call = [&](bool asNobody, const char* path, const char* method,
+                        std::vector<std::string> arguments) {
+    std::vector<std::string> all = to;
+    all.insert(all.end(), {path, "--method", method});
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return bus.Call(asNobody, all);
+  };
+  const struct {
+    const char* path;
+    const char* method;
+    std::vector<std::string> arguments;
+  } kChoices[] = {
+      {"/MenuBar", "com.canonical.dbusmenu.Event", {"2", "clicked", "<0>", "0"}},
+      {"/MenuBar", "com.canonical.dbusmenu.EventGroup", {"[(2, 'clicked', <0>, 0)]"}},
+      {"/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", {"10", "20"}},
+      {"/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu", {"30", "40"}},
+  };
+  for (const auto& choice : kChoices) {
+    EXPECT_NE(call(true, choice.path, choice.method, choice.arguments)
+                  .find("org.freedesktop.DBus.Error.AccessDenied"),
+              std::string::npos)
+        << choice.method;
+  }
+  const std::string layout =
+      call(true, "/MenuBar", "com.canonical.dbusmenu.GetLayout", {"--", "0", "-1", "[]"});
+  EXPECT_NE(layout.find("Activate Presentation Mode"), std::string::npos) << layout;
+  item.Run([] {});
+  {
+    std::lock_guard<std::mutex> lock(source.mutex);
+    EXPECT_TRUE(source.chosen.empty());
+    EXPECT_TRUE(source.popups.empty());
+    EXPECT_TRUE(source.activations.empty());
+  }
+
+  // The same calls from the user's own program are taken.
+  for (const auto& choice : kChoices) {
+    EXPECT_EQ(call(false, choice.path, choice.method, choice.arguments).find("Error"),
+              std::string::npos)
+        << choice.method;
+  }
+  item.Run([] {});
+  std::lock_guard<std::mutex> lock(source.mutex);
+  EXPECT_FALSE(source.chosen.empty());
+  EXPECT_EQ(source.popups, (std::vector<std::pair<int, int>>{{30, 40}}));
+  EXPECT_EQ(source.activations, (std::vector<std::pair<int, int>>{{10, 20}}));
 }
 
 TEST_F(StatusNotifierItemTest, TheToolTipIsItsTextAlone) {

@@ -29,6 +29,12 @@ bool NobodyThere(const QDBusMessage& reply) {
           reply.errorName() == u"org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
+QDBusMessage BusCall(const QString& method) {
+  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                        QStringLiteral("/org/freedesktop/DBus"),
+                                        QStringLiteral("org.freedesktop.DBus"), method);
+}
+
 }  // namespace
 
 DBusRemote::DBusRemote(std::string program, Bus bus, int startTimeoutMs)
@@ -46,11 +52,28 @@ QDBusMessage DBusRemote::Call(QDBusMessage message) {
   return mBus().call(message, QDBus::Block);
 }
 
+// The name's owner is asked by its unique name, and only if it runs as this user: a bus that
+// admits other users' programs may let one of them take the name before Plovix.
+QDBusMessage DBusRemote::CallPlovix(const QString& interface, const QString& method,
+                                    const QList<QVariant>& arguments) {
+  const QDBusMessage owner = Call(BusCall(QStringLiteral("GetNameOwner")) << kName);
+  if (owner.type() != QDBusMessage::ReplyMessage || owner.signature() != u"s") return owner;
+  const QString unique = owner.arguments()[0].toString();
+  const QDBusMessage user = Call(BusCall(QStringLiteral("GetConnectionUnixUser")) << unique);
+  if (user.type() != QDBusMessage::ReplyMessage || user.signature() != u"u") return user;
+  if (user.arguments()[0].toUInt() != ::getuid()) {
+    return owner.createErrorReply(QDBusError::AccessDenied,
+                                  kName + QStringLiteral(" belongs to another user"));
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(unique, kPath, interface, method);
+  call.setArguments(arguments);
+  return Call(call);
+}
+
 PlovixRemote::ModeReading DBusRemote::Mode() {
-  QDBusMessage get = QDBusMessage::createMethodCall(
-      kName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-  get << QString::fromUtf8(PresentationService::kInterface) << QStringLiteral("PresentationMode");
-  const QDBusMessage reply = Call(get);
+  const QDBusMessage reply = CallPlovix(
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+      {QString::fromUtf8(PresentationService::kInterface), QStringLiteral("PresentationMode")});
   if (NobodyThere(reply)) return {Answer::NotRunning};
   if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"v") {
     return {Answer::Failed};
@@ -61,14 +84,11 @@ PlovixRemote::ModeReading DBusRemote::Mode() {
 }
 
 PlovixRemote::Answer DBusRemote::Ask(ModeRequest request) {
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kName, kPath, QStringLiteral("org.freedesktop.Application"),
-                                     QStringLiteral("ActivateAction"));
   const std::string_view action = ModeRequestName(request);
-  call << QString::fromLatin1(action.data(), static_cast<qsizetype>(action.size()))
-       << QVariantList()
-       << QVariantMap{{QString::fromUtf8(PresentationService::kCommandLineKey), true}};
-  const QDBusMessage reply = Call(call);
+  const QDBusMessage reply = CallPlovix(
+      QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),
+      {QString::fromLatin1(action.data(), static_cast<qsizetype>(action.size())), QVariantList(),
+       QVariantMap{{QString::fromUtf8(PresentationService::kCommandLineKey), true}}});
   if (reply.type() == QDBusMessage::ReplyMessage) return Answer::Done;
   return NobodyThere(reply) ? Answer::NotRunning : Answer::Failed;
 }

@@ -31,6 +31,8 @@ class DBusRemote : public PlovixRemote {
 
  private:
   QDBusMessage Call(QDBusMessage message);
+  QDBusMessage CallPlovix(const QString& interface, const QString& method,
+                          const QList<QVariant>& arguments);
 
   std::string mProgram;
   Bus mBus;

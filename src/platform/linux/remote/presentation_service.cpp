@@ -1,7 +1,5 @@
 #include "platform/linux/remote/presentation_service.h"
 
-#include <unistd.h>
-
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QStringList>
@@ -136,7 +134,10 @@ void PresentationService::OnApplicationCall(const QString& method, const Invocat
 
 void PresentationService::Carry(ModeRequest request, RequestSource source,
                                 const Invocation& invocation) {
-  if (!CallerAllowed(invocation)) return;
+  if (!invocation.FromOwnUser(
+          QStringLiteral("Only the user Plovix runs as may switch presentation mode"))) {
+    return;
+  }
   if (mRequests(request, source)) {
     invocation.Return();
   } else {
@@ -144,15 +145,6 @@ void PresentationService::Carry(ModeRequest request, RequestSource source,
         QDBusError::Failed,
         QStringLiteral("Presentation mode could not be switched; Plovix's log says why"));
   }
-}
-
-bool PresentationService::CallerAllowed(const Invocation& invocation) const {
-  const QDBusMessage reply = mConnection.call(
-      BusCall(QStringLiteral("GetConnectionUnixUser")) << invocation.Sender(), QDBus::Block);
-  if (reply.signature() == u"u" && reply.arguments()[0].toUInt() == ::getuid()) return true;
-  invocation.Fail(QDBusError::AccessDenied,
-                  QStringLiteral("Only the user Plovix runs as may switch presentation mode"));
-  return false;
 }
 
 }  // namespace Platform::Linux

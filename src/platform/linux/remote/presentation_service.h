@@ -18,8 +18,8 @@ class Invocation;
 //    PresentationMode (b), announced by PropertiesChanged at every change;
 //  - org.freedesktop.Application: ActivateAction with the actions activate, deactivate and
 //    toggle (what `gapplication action` and launchers call); its Activate and Open change nothing.
-// Only a caller of the same user is served. It answers on the event loop of the thread that
-// creates it, over QtDBus.
+// Only a caller of the same user (or the superuser) is served. It answers on the event loop of the
+// thread that creates it, over QtDBus.
 class PresentationService {
  public:
   // Carries out a request; false when it failed. The source says which interface it came by, or
@@ -48,8 +48,6 @@ class PresentationService {
   void OnCall(const QString& method, const Invocation& invocation);
   void OnApplicationCall(const QString& method, const Invocation& invocation);
   void Carry(ModeRequest request, RequestSource source, const Invocation& invocation);
-  // Whether the caller is a process of the user Plovix runs as; refuses the call if not.
-  bool CallerAllowed(const Invocation& invocation) const;
 
   QDBusConnection mConnection;
   Requests mRequests;

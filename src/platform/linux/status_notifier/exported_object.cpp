@@ -1,5 +1,7 @@
 #include "platform/linux/status_notifier/exported_object.h"
 
+#include <unistd.h>
+
 #include <QDBusVariant>
 #include <QXmlStreamReader>
 
@@ -66,6 +68,21 @@ void Invocation::Return(const QList<QVariant>& values) const {
 
 void Invocation::Fail(QDBusError::ErrorType error, const QString& text) const {
   if (mCall.isReplyRequired()) mConnection.send(mCall.createErrorReply(error, text));
+}
+
+bool Invocation::FromOwnUser(const QString& refusal) const {
+  const QDBusMessage reply = mConnection.call(
+      QDBusMessage::createMethodCall(
+          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"))
+          << Sender(),
+      QDBus::Block);
+  if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == u"u") {
+    const uint user = reply.arguments()[0].toUInt();
+    if (user == ::getuid() || user == 0) return true;
+  }
+  Fail(QDBusError::AccessDenied, refusal);
+  return false;
 }
 
 ExportedObject::ExportedObject(QString interfaceXml, Methods methods, Properties properties)

@@ -25,6 +25,9 @@ class Invocation {
   QList<QVariant> Arguments() const { return mCall.arguments(); }
   void Return(const QList<QVariant>& values = {}) const;
   void Fail(QDBusError::ErrorType error, const QString& text) const;
+  // Whether the caller runs as the user this process runs as, or as the superuser, who may act as
+  // any user anyway; a bus may admit other users' programs. Fails the call with the refusal if not.
+  bool FromOwnUser(const QString& refusal) const;
 
  private:
   const QDBusMessage& mCall;

@@ -226,8 +226,12 @@ QVariant StatusNotifierItem::ItemProperty(const QString& property) const {
 }
 
 void StatusNotifierItem::OnItemCall(const QString& method, const Invocation& invocation) {
+  if (method != u"ContextMenu" && method != u"Activate") {
+    invocation.Return();
+    return;
+  }
+  if (!invocation.FromOwnUser(Refusal())) return;
   invocation.Return();
-  if (method != u"ContextMenu" && method != u"Activate") return;
   const QList<QVariant> arguments = invocation.Arguments();
   const int x = arguments[0].toInt();
   const int y = arguments[1].toInt();
@@ -278,8 +282,9 @@ void StatusNotifierItem::OnMenuCall(const QString& method, const Invocation& inv
     }
     invocation.Return({QVariant::fromValue(QDBusVariant(value))});
   } else if (method == u"Event") {
-    MenuEvent(invocation, entries);
+    if (invocation.FromOwnUser(Refusal())) MenuEvent(invocation, entries);
   } else if (method == u"EventGroup") {
+    if (!invocation.FromOwnUser(Refusal())) return;
     QList<int> errors;
     for (const DBusMenuEvent& event : qdbus_cast<QList<DBusMenuEvent>>(arguments[0])) {
       if (!DBusMenuIndex(event.id, entries.size(), index)) {
@@ -294,6 +299,13 @@ void StatusNotifierItem::OnMenuCall(const QString& method, const Invocation& inv
   } else if (method == u"AboutToShowGroup") {
     invocation.Return({QVariant::fromValue(QList<int>()), QVariant::fromValue(QList<int>())});
   }
+}
+
+// The menu's choices and the icon's clicks are the user's own; a bus may admit other users'
+// programs, which may read the menu but not choose from it.
+QString StatusNotifierItem::Refusal() const {
+  return QStringLiteral("Only the user %1 runs as may use its menu")
+      .arg(QString::fromStdString(mTitle));
 }
 
 void StatusNotifierItem::MenuEvent(const Invocation& invocation,

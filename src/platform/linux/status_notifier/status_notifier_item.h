@@ -51,6 +51,7 @@ class StatusNotifierItem {
   void OnItemCall(const QString& method, const Invocation& invocation);
   QVariant ItemProperty(const QString& property) const;
   void OnMenuCall(const QString& method, const Invocation& invocation);
+  QString Refusal() const;
   void MenuEvent(const Invocation& invocation, const std::vector<ExportedEntry>& entries);
   // Follows the watcher's owner from now on, the one at the start included.
   void WatchWatcher();
