@@ -375,6 +375,10 @@ fs::path RealSession::ConfigHome() const {
   return mRoot / "config";
 }
 
+fs::path RealSession::DataHome() const {
+  return mRoot / "data";
+}
+
 std::string RealSession::RunAsUser(const std::vector<std::string>& argv) const {
   return ::Desktop::Run(AsNobody(argv), mSessionEnvironment);
 }

@@ -74,6 +74,7 @@ class RealSession {
   const std::string& Display() const { return mServer.display; }
   std::filesystem::path Home() const;
   std::filesystem::path ConfigHome() const;
+  std::filesystem::path DataHome() const;
   const SessionBusClient& Bus() const { return *mBus; }
 
   // Runs a command as the session's user; its output. Throws when it fails.

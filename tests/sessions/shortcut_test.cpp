@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/desktop_session.h"
@@ -30,9 +31,25 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+// A call of kglobalaccel's D-Bus interface, as System Settings makes it.
+std::vector<std::string> GlobalAccelCall(const std::string& method,
+                                         const std::vector<std::string>& arguments) {
+  std::vector<std::string> call{"gdbus",
+                                "call",
+                                "--session",
+                                "--dest",
+                                "org.kde.kglobalaccel",
+                                "--object-path",
+                                "/kglobalaccel",
+                                "--method",
+                                "org.kde.KGlobalAccel." + method};
+  call.insert(call.end(), arguments.begin(), arguments.end());
+  return call;
+}
+
 // The commands that bind Ctrl+Alt+P to the command, as the desktop's keyboard settings write it.
 // The key comes last: the daemon takes the binding whole once it sees the key.
-Commands Binding(DesktopKind kind, const std::string& command) {
+Commands Binding(DesktopKind kind, const std::string& command, const fs::path& dataHome) {
   switch (kind) {
     case DesktopKind::Xfce:
       return {{"xfconf-query", "-c", "xfce4-keyboard-shortcuts", "-p",
@@ -50,6 +67,35 @@ Commands Binding(DesktopKind kind, const std::string& command) {
           {"dconf", "write", entry + "command", Quoted(command)},
           {"dconf", "write", entry + "binding", "['<Primary><Alt>p']"},
           {"gsettings", "set", "org.cinnamon.desktop.keybindings", "custom-list", "['plovix']"}};
+    }
+    case DesktopKind::Kde: {
+      // System Settings' "Add Command": a hidden application entry that runs the command, then the
+      // key of the entry's launch action. kglobalaccel grabs keys only of actions it holds present;
+      // it holds the launch action present once it has read the entry, which it does when an empty
+      // action of the entry's component is registered (and dropped again). An action named
+      // directly stays absent, its key ungrabbed, until kglobalaccel's next start.
+      const std::string component = "net.local.plovix.desktop";
+      const std::string entry = (dataHome / "applications" / component).string();
+      Commands commands;
+      for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+               {"Type", "Application"},
+               {"Name", "Plovix"},
+               {"Exec", command},
+               {"NoDisplay", "true"},
+               {"StartupNotify", "false"},
+               {"X-KDE-GlobalAccel-CommandShortcut", "true"}}) {
+        commands.push_back(
+            {"kwriteconfig5", "--file", entry, "--group", "Desktop Entry", "--key", key, value});
+      }
+      const std::string reading = "['" + component + "', '', 'Plovix', '']";
+      const std::string launch = "['" + component + "', '_launch', 'Plovix', 'Plovix']";
+      // Ctrl+Alt+P as a Qt key code (Qt::CTRL | Qt::ALT | Qt::Key_P), in a sequence of four keys.
+      const std::string keys =
+          "[([" + std::to_string(0x04000000 | 0x08000000 | 0x50) + ", 0, 0, 0],)]";
+      commands.push_back(GlobalAccelCall("doRegister", {reading}));
+      commands.push_back(GlobalAccelCall("unRegister", {reading}));
+      commands.push_back(GlobalAccelCall("setForeignShortcutKeys", {launch, keys}));
+      return commands;
     }
     default:
       throw std::logic_error("no shortcut store of that desktop here");
@@ -88,7 +134,8 @@ TEST_P(ShortcutTest, CtrlAltPSwitchesDoNotDisturbOnAndOffAgain) {
   ASSERT_TRUE(WaitUntil([&] { return session.Bus().HasOwner("app.plovix.Plovix"); }, seconds(30)))
       << "Plovix is not on the bus";
   const std::string before = DoNotDisturb(session);
-  for (const auto& command : Binding(GetParam(), plovix.string() + " --toggle")) {
+  for (const auto& command :
+       Binding(GetParam(), plovix.string() + " --toggle", session.DataHome())) {
     session.RunAsUser(command);
   }
   ShortcutKeys keys(session.Display(), session.ToolEnvironment());
@@ -116,7 +163,7 @@ std::string DesktopName(const ::testing::TestParamInfo<DesktopKind>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ShortcutTest,
                          ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate,
-                                           DesktopKind::Cinnamon),
+                                           DesktopKind::Cinnamon, DesktopKind::Kde),
                          DesktopName);
 
 }  // namespace
