@@ -198,9 +198,12 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, [&app, &service, &debugLog] {
     service = std::make_unique<Platform::Linux::PresentationService>(
         QDBusConnection::sessionBus(),
-        [&app](ModeRequest request, RequestSource source) {
-          return ExceptionBoundary::Call(
-              [&app, request, source] { app.RequestPresentationMode(request, source); });
+        [&app](ModeRequest request, RequestSource source,
+               Platform::Linux::PresentationService::Answer answer) {
+          // A failed switch gives the answer itself, to this request and those queued behind it.
+          ExceptionBoundary::Call([&app, request, source, &answer] {
+            app.RequestPresentationMode(request, source, std::move(answer));
+          });
         },
         [&app] { return app.APPPresentationMode; }, debugLog);
   });

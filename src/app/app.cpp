@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "actions/launch_at_login.h"
 #include "app/app_name.h"
@@ -67,7 +68,7 @@ void App::MenuItemAction(Platform::MenuItem& item) {
   mServices.debugLog.Write(std::to_string(tag));
   switch (static_cast<MenuItemsTag>(tag)) {
     case MenuItemsTag::ModeToggle:
-      mPendingRequests.push_back({ModeRequest::Toggle, RequestSource::Menu});
+      mPendingRequests.push_back({ModeRequest::Toggle, RequestSource::Menu, {}});
       DoPendingRequests();
       break;
     case MenuItemsTag::Settings:
@@ -84,8 +85,8 @@ void App::MenuItemAction(Platform::MenuItem& item) {
   }
 }
 
-void App::RequestPresentationMode(ModeRequest request, RequestSource source) {
-  mPendingRequests.push_back({request, source});
+void App::RequestPresentationMode(ModeRequest request, RequestSource source, RequestAnswer answer) {
+  mPendingRequests.push_back({request, source, std::move(answer)});
   DoPendingRequests();
 }
 
@@ -108,17 +109,25 @@ void App::DoPendingRequests() {
   mSwitching = true;
   struct Done {
     App& app;
+    RequestAnswer running;
     // A failure ends the switch that failed and drops the ones asked for after it, which were
-    // asked for against a mode that was never reached.
+    // asked for against a mode that was never reached; whoever asked is told.
     ~Done() {
       app.mSwitching = false;
-      app.mPendingRequests.clear();
+      std::deque<PendingRequest> dropped;
+      dropped.swap(app.mPendingRequests);
+      if (running) running(false);
+      for (const PendingRequest& request : dropped) {
+        if (request.answer) request.answer(false);
+      }
     }
-  } done{*this};
+  } done{*this, {}};
   while (!mPendingRequests.empty()) {
-    const PendingRequest next = mPendingRequests.front();
+    PendingRequest next = std::move(mPendingRequests.front());
     mPendingRequests.pop_front();
+    done.running = std::move(next.answer);
     Do(next);
+    if (const RequestAnswer answer = std::exchange(done.running, nullptr)) answer(true);
   }
 }
 

@@ -36,8 +36,11 @@ class App : public Settings::AppActions {
   // A switch of presentation mode asked for from outside the menu (a command, D-Bus, an
   // address), done as the menu's mode entry does it. Activating when the mode is on, or
   // deactivating when it is off, does nothing. A request made while a switch runs, or before the
-  // menu exists, is done after it, in the order of asking.
-  void RequestPresentationMode(ModeRequest request, RequestSource source);
+  // menu exists, is done after it, in the order of asking. The answer, if any, is given once the
+  // request has been done (true), or dropped (false) because a switch before it failed; once.
+  using RequestAnswer = std::function<void(bool done)>;
+  void RequestPresentationMode(ModeRequest request, RequestSource source,
+                               RequestAnswer answer = {});
 
   // An address handed to Plovix (plovix://toggle and its kind): the request it names, or a debug
   // log line and nothing else for any other address.
@@ -75,6 +78,7 @@ class App : public Settings::AppActions {
   struct PendingRequest {
     ModeRequest request;
     RequestSource source;
+    RequestAnswer answer;
   };
 
   void SwitchPresentationMode();

@@ -365,10 +365,12 @@ TEST_F(AppTest, RequestsDuringASwitchAreDoneAfterItInOrder) {
                     std::to_string(static_cast<int>(id.action)));
     if (asked) return;
     asked = true;
-    app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus);
-    app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::CommandLine);
+    app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus,
+                                [&](bool done) { order.push_back(done ? "activated" : "?"); });
+    app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::CommandLine,
+                                [&](bool done) { order.push_back(done ? "toggled" : "?"); });
     Choose(1);
-    // Nothing has run for them yet.
+    // Nothing has run for them yet, nor have they been answered.
     EXPECT_EQ(order.size(), 1U);
     EXPECT_TRUE(app.APPPresentationMode);
   };
@@ -380,10 +382,12 @@ TEST_F(AppTest, RequestsDuringASwitchAreDoneAfterItInOrder) {
   const std::string notifications =
       std::to_string(static_cast<int>(PresentationAction::DisableNotifications));
   const std::string apps = std::to_string(static_cast<int>(PresentationAction::HideActiveApps));
-  // On by the menu; activate finds it on; the command line toggles off; the menu toggles on.
-  EXPECT_EQ(order, (std::vector<std::string>{"on " + notifications, "on " + apps, "keep on",
-                                             "off " + notifications, "off " + apps, "release",
-                                             "on " + notifications, "on " + apps, "keep on"}));
+  // On by the menu; activate finds it on; the command line toggles off; the menu toggles on. Each
+  // request is answered once its own switch is done.
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"on " + notifications, "on " + apps, "keep on", "activated",
+                                      "off " + notifications, "off " + apps, "release", "toggled",
+                                      "on " + notifications, "on " + apps, "keep on"}));
   EXPECT_TRUE(app.APPPresentationMode);
   EXPECT_EQ(platform.debugLog.lines,
             (std::vector<std::string>{
@@ -405,19 +409,27 @@ TEST_F(AppTest, ARequestBeforeTheMenuExistsIsDoneOnceItDoes) {
 TEST_F(AppTest, AFailedSwitchDropsTheRequestsQueuedBehindItAndTheNextRequestWorks) {
   GivenOptions(true, false, false);
   app.Event_Open();
+  // Every request is answered once, the failed one and the dropped one as not done.
+  std::vector<std::string> answers;
+  const auto answer = [&](std::string name) {
+    return [&answers, name](bool done) { answers.push_back(name + (done ? " done" : " failed")); };
+  };
   platform.scriptEngine.onRun = [&](ScriptId) {
-    app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::DBus);
+    app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::DBus, answer("toggle"));
     throw std::runtime_error("the desktop went away");
   };
-  EXPECT_THROW(app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus),
-               std::runtime_error);
+  EXPECT_THROW(
+      app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus, answer("activate")),
+      std::runtime_error);
   EXPECT_TRUE(app.APPPresentationMode);
   EXPECT_EQ(platform.scriptEngine.runs.size(), 1U);
+  EXPECT_EQ(answers, (std::vector<std::string>{"activate failed", "toggle failed"}));
 
   platform.scriptEngine.onRun = nullptr;
-  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::DBus);
+  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::DBus, answer("deactivate"));
   EXPECT_FALSE(app.APPPresentationMode);
   EXPECT_EQ(platform.scriptEngine.runs.size(), 2U);
+  EXPECT_EQ(answers.back(), "deactivate done");
 }
 
 TEST_F(AppTest, AnAddressOfPlovixSwitchesAndAnyOtherIsLoggedAndChangesNothing) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "desktop/desktop_session.h"
@@ -57,16 +58,23 @@ class ServiceOnItsLoop {
     Run([&] {
       mService = std::make_unique<PresentationService>(
           mLoop.Connection(),
-          [this](ModeRequest request, RequestSource source) {
+          [this](ModeRequest request, RequestSource source, PresentationService::Answer answer) {
             std::lock_guard<std::mutex> lock(mMutex);
             mRequests.push_back({request, source});
-            if (!succeed) return false;
+            if (hold) {
+              mHeld.push_back(std::move(answer));
+              return;
+            }
+            if (!succeed) {
+              answer(false);
+              return;
+            }
             const bool was = on;
             if (request == ModeRequest::Activate) on = true;
             if (request == ModeRequest::Deactivate) on = false;
             if (request == ModeRequest::Toggle) on = !on;
             if (on != was) mService->ModeChanged(on);
-            return true;
+            answer(true);
           },
           [this] { return on.load(); }, log);
     });
@@ -85,9 +93,19 @@ class ServiceOnItsLoop {
     std::lock_guard<std::mutex> lock(mMutex);
     return mRequests;
   }
+  // Gives the held requests their answers, on the loop, as a switch that ends later does.
+  void Answer(bool done) {
+    Run([&] {
+      std::lock_guard<std::mutex> lock(mMutex);
+      for (const auto& answer : mHeld) answer(done);
+      mHeld.clear();
+    });
+  }
 
   std::atomic<bool> on{false};
   std::atomic<bool> succeed{true};
+  // Requests wait for Answer, as those that come while a switch runs do.
+  std::atomic<bool> hold{false};
   RecordingLog log;
 
  private:
@@ -95,6 +113,7 @@ class ServiceOnItsLoop {
   std::unique_ptr<PresentationService> mService;
   std::mutex mMutex;
   std::vector<Request> mRequests;
+  std::vector<PresentationService::Answer> mHeld;
 };
 
 // A call's outcome: its reply in GVariant's text, or the D-Bus error's name.
@@ -102,6 +121,24 @@ struct Outcome {
   std::string reply;
   std::string error;
 };
+
+Outcome OutcomeOf(GVariant* reply, GError* error) {
+  Outcome outcome;
+  if (reply != nullptr) {
+    gchar* text = g_variant_print(reply, FALSE);
+    outcome.reply = text;
+    g_free(text);
+    g_variant_unref(reply);
+  } else {
+    gchar* name = g_dbus_error_get_remote_error(error);
+    outcome.error = name != nullptr ? name : error->message;
+    g_free(name);
+    g_error_free(error);
+  }
+  return outcome;
+}
+
+using LaterOutcome = std::shared_ptr<std::optional<Outcome>>;
 
 class PresentationServiceTest : public ::testing::Test {
  protected:
@@ -118,19 +155,30 @@ class PresentationServiceTest : public ::testing::Test {
     GVariant* reply = g_dbus_connection_call_sync(
         mConnection.get(), "app.plovix.Plovix", "/app/plovix/Plovix", interface, method, parameters,
         nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
-    Outcome outcome;
-    if (reply != nullptr) {
-      gchar* text = g_variant_print(reply, FALSE);
-      outcome.reply = text;
-      g_free(text);
-      g_variant_unref(reply);
-    } else {
-      gchar* name = g_dbus_error_get_remote_error(error);
-      outcome.error = name != nullptr ? name : error->message;
-      g_free(name);
-      g_error_free(error);
-    }
+    return OutcomeOf(reply, error);
+  }
+  // Sends a method of app.plovix.Plovix and returns at once; the outcome is there once the reply
+  // has come and the test's main context has handled it.
+  LaterOutcome CallLater(const char* method) {
+    auto outcome = std::make_shared<std::optional<Outcome>>();
+    g_dbus_connection_call(
+        mConnection.get(), "app.plovix.Plovix", "/app/plovix/Plovix", "app.plovix.Plovix", method,
+        nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* into = static_cast<LaterOutcome*>(data);
+          GError* error = nullptr;
+          GVariant* reply =
+              g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+          **into = OutcomeOf(reply, error);
+          delete into;
+        },
+        new LaterOutcome(outcome));
     return outcome;
+  }
+  // Handles what has come for the test's main context.
+  static void HandleReplies() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
   }
   Outcome Mode() {
     return Call("org.freedesktop.DBus.Properties", "Get",
@@ -283,6 +331,33 @@ TEST_F(PresentationServiceTest, AFailedSwitchIsAnError) {
   EXPECT_EQ(Call("app.plovix.Plovix", "Toggle", nullptr).error,
             "org.freedesktop.DBus.Error.Failed");
   EXPECT_EQ(service.Requests().size(), 1U);
+}
+
+// A request that waits its turn behind a running switch is answered once it is done, or as failed
+// where it is dropped, never before: a script that goes on after the reply finds the mode as asked.
+TEST_F(PresentationServiceTest, TheReplyComesOnceTheSwitchIsDoneOrDropped) {
+  ServiceOnItsLoop service;
+  service.hold = true;
+  for (const bool done : {true, false}) {
+    const std::size_t before = service.Requests().size();
+    const LaterOutcome toggle = CallLater("Toggle");
+    ASSERT_TRUE(Desktop::WaitUntil([&] {
+      HandleReplies();
+      return service.Requests().size() == before + 1;
+    }));
+    // Other calls are answered meanwhile; had the toggle been answered, its reply would have come
+    // before this one.
+    EXPECT_EQ(Mode().reply, "(<false>,)");
+    HandleReplies();
+    EXPECT_FALSE(toggle->has_value());
+
+    service.Answer(done);
+    ASSERT_TRUE(Desktop::WaitUntil([&] {
+      HandleReplies();
+      return toggle->has_value();
+    }));
+    EXPECT_EQ((*toggle)->error, done ? "" : "org.freedesktop.DBus.Error.Failed");
+  }
 }
 
 TEST_F(PresentationServiceTest, WhereAnotherProcessOwnsTheNamePlovixRunsWithoutIt) {

@@ -138,13 +138,17 @@ void PresentationService::Carry(ModeRequest request, RequestSource source,
           QStringLiteral("Only the user Plovix runs as may switch presentation mode"))) {
     return;
   }
-  if (mRequests(request, source)) {
-    invocation.Return();
-  } else {
-    invocation.Fail(
-        QDBusError::Failed,
-        QStringLiteral("Presentation mode could not be switched; Plovix's log says why"));
-  }
+  // The reply waits for the switch, so that a caller that goes on once it has it finds the mode
+  // as it asked, and a switch that never comes is not answered as done.
+  mRequests(request, source, [invocation](bool done) {
+    if (done) {
+      invocation.Return();
+    } else {
+      invocation.Fail(
+          QDBusError::Failed,
+          QStringLiteral("Presentation mode could not be switched; Plovix's log says why"));
+    }
+  });
 }
 
 }  // namespace Platform::Linux

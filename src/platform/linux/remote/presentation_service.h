@@ -22,9 +22,10 @@ class Invocation;
 // thread that creates it, over QtDBus.
 class PresentationService {
  public:
-  // Carries out a request; false when it failed. The source says which interface it came by, or
-  // that Plovix's own command line sent it.
-  using Requests = std::function<bool(ModeRequest request, RequestSource source)>;
+  // Carries out a request and gives the answer once it is done (true) or has failed (false), once.
+  // The source says which interface it came by, or that Plovix's own command line sent it.
+  using Answer = std::function<void(bool done)>;
+  using Requests = std::function<void(ModeRequest request, RequestSource source, Answer answer)>;
   using Mode = std::function<bool()>;
 
   static constexpr const char* kName = "app.plovix.Plovix";

@@ -9,15 +9,16 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace Platform::Linux {
 
 // A method call to answer: its arguments, and one answer, which a caller that asked for none
-// does not get.
+// does not get. A copy may be kept to answer later.
 class Invocation {
  public:
-  Invocation(const QDBusMessage& call, const QDBusConnection& connection)
-      : mCall(call), mConnection(connection) {}
+  Invocation(QDBusMessage call, QDBusConnection connection)
+      : mCall(std::move(call)), mConnection(std::move(connection)) {}
 
   QString Interface() const { return mCall.interface(); }
   // The caller's unique name on the bus.
@@ -30,8 +31,8 @@ class Invocation {
   bool FromOwnUser(const QString& refusal) const;
 
  private:
-  const QDBusMessage& mCall;
-  const QDBusConnection& mConnection;
+  QDBusMessage mCall;
+  QDBusConnection mConnection;
 };
 
 // An object path with its interfaces, answered as GDBus answers an object registered with them:
