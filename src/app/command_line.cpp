@@ -19,10 +19,17 @@ int Failed(std::ostream& err) {
   return 1;
 }
 
+// Where it cannot tell, a command does not claim that Plovix is off or not running.
+int Unreachable(std::ostream& err) {
+  err << "Plovix cannot be reached: there is no session bus.\n";
+  return 1;
+}
+
 int Ask(ModeRequest request, Platform::PlovixRemote& remote, std::ostream& err) {
   const Answer answer = remote.Ask(request);
   if (answer == Answer::Done) return 0;
   if (answer == Answer::Failed) return Failed(err);
+  if (answer == Answer::Unreachable) return Unreachable(err);
   // Nothing to switch off where Plovix does not run: it starts with presentation mode off.
   if (request == ModeRequest::Deactivate) return 0;
   switch (remote.StartPlovix()) {
@@ -77,6 +84,7 @@ int RunCommand(const Command& command, Platform::PlovixRemote& remote, std::stri
         return 1;
       }
       if (mode.answer == Platform::PlovixRemote::Answer::Failed) return Failed(err);
+      if (mode.answer == Platform::PlovixRemote::Answer::Unreachable) return Unreachable(err);
       out << (mode.on ? "on" : "off") << '\n';
       return 0;
     }

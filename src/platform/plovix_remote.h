@@ -7,7 +7,8 @@ namespace Platform {
 // The running Plovix of the same user, as another process of Plovix's reaches it.
 class PlovixRemote {
  public:
-  enum class Answer { Done, NotRunning, Failed };
+  // Unreachable: this process has no way to reach a Plovix at all (no session bus).
+  enum class Answer { Done, NotRunning, Failed, Unreachable };
   enum class Start { Answers, Ended, NoAnswer };
   // The mode where the answer is Done.
   struct ModeReading {

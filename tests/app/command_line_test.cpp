@@ -203,6 +203,23 @@ TEST(RunCommandTest, AFailedCallIsReportedAndNothingIsStarted) {
   }
 }
 
+// Without a way to reach a Plovix, no option claims it is off or not running, and none starts one
+// that could not be asked.
+TEST(RunCommandTest, WithNoWayToReachPlovixEveryOptionSaysSoAndStartsNothing) {
+  for (const Command command :
+       {Command{Kind::Status}, Command{Kind::Ask, ModeRequest::Activate},
+        Command{Kind::Ask, ModeRequest::Deactivate}, Command{Kind::Ask, ModeRequest::Toggle}}) {
+    Fakes::FakePlovixRemote remote;
+    remote.unreachable = true;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCommand(command, remote, "1.0.3", out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "Plovix cannot be reached: there is no session bus.\n");
+    EXPECT_EQ(remote.calls.size(), 1U);
+  }
+}
+
 // A Plovix that is there but gives no answer in time (busy with switches queued before) is not
 // called not running.
 TEST(RunCommandTest, StatusOfAPlovixThatDoesNotAnswerSaysSo) {

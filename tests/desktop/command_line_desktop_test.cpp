@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 
 #include "desktop/desktop_session.h"
 #include "desktop/failure_screenshot.h"
@@ -186,6 +187,38 @@ TEST(CommandLineSilentBusTest, AnOptionOnABusThatNeverAnswersEndsWithinTheLimit)
   EXPECT_EQ(ending->exitCode, std::optional<int>(1));
   EXPECT_EQ(Support::ReadFile(out), "");
   EXPECT_EQ(Support::ReadFile(err), "Plovix did not answer.\n");
+}
+
+// Without a session bus an option says so, and starts no bus: libdbus would start one of its own
+// through the X server (dbus-launch), which outlives the command and holds no Plovix.
+TEST(CommandLineNoBusTest, WithoutASessionBusAnOptionSaysSoAndStartsNoBus) {
+  DesktopSession session;
+  const Support::TemporaryFolder folder;
+  const auto runtime = folder.Path() / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  const std::vector<std::string> environment{
+      "HOME=" + folder.Path().string(), "TMPDIR=" + folder.Path().string(),
+      "XDG_RUNTIME_DIR=" + runtime.string(), "PATH=/usr/bin:/bin", "DISPLAY=" + session.Display()};
+  int runs = 0;
+  for (const char* option : {"--status", "--activate", "--deactivate", "--toggle"}) {
+    const auto out = folder.Path() / ("out-" + std::to_string(++runs));
+    const auto err = folder.Path() / ("err-" + std::to_string(runs));
+    Process process({PLOVIX_EXECUTABLE, option}, environment, out, err);
+    const std::optional<Ending> ending = process.WaitFor(std::chrono::seconds(40));
+    ASSERT_TRUE(ending) << option;
+    EXPECT_EQ(ending->exitCode, std::optional<int>(1)) << option;
+    EXPECT_EQ(Support::ReadFile(out), "") << option;
+    EXPECT_EQ(Support::ReadFile(err), "Plovix cannot be reached: there is no session bus.\n")
+        << option;
+  }
+  // dbus-launch marks the bus it started on a window of the display.
+  for (const XWindow& window : AllWindows(session.Environment())) {
+    const std::string mark =
+        ::Desktop::Run({"xprop", "-id", window.id, "_DBUS_SESSION_BUS_PID"}, session.Environment());
+    EXPECT_EQ(mark.find("CARDINAL"), std::string::npos) << mark;
+  }
 }
 
 }  // namespace

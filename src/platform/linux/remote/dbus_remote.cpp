@@ -40,6 +40,16 @@ QDBusMessage BusCall(const QString& method) {
 DBusRemote::DBusRemote(std::string program, Bus bus, int startTimeoutMs)
     : mProgram(std::move(program)), mBus(std::move(bus)), mStartTimeoutMs(startTimeoutMs) {}
 
+QDBusConnection DBusRemote::UsersSessionBus() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
+      (!runtime.isEmpty() &&
+       std::filesystem::exists(std::filesystem::path(runtime.toStdString()) / "bus"))) {
+    return QDBusConnection::sessionBus();
+  }
+  return QDBusConnection(QStringLiteral("no session bus"));
+}
+
 std::string DBusRemote::ThisProgram() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -71,6 +81,7 @@ QDBusMessage DBusRemote::CallPlovix(const QString& interface, const QString& met
 }
 
 PlovixRemote::ModeReading DBusRemote::Mode() {
+  if (!mBus().isConnected()) return {Answer::Unreachable};
   const QDBusMessage reply = CallPlovix(
       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
       {QString::fromUtf8(PresentationService::kInterface), QStringLiteral("PresentationMode")});
@@ -84,6 +95,7 @@ PlovixRemote::ModeReading DBusRemote::Mode() {
 }
 
 PlovixRemote::Answer DBusRemote::Ask(ModeRequest request) {
+  if (!mBus().isConnected()) return Answer::Unreachable;
   const std::string_view action = ModeRequestName(request);
   const QDBusMessage reply = CallPlovix(
       QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),

@@ -18,8 +18,12 @@ class DBusRemote : public PlovixRemote {
 
   // The program is what StartPlovix starts. The bus is asked for at the first call, so that an
   // answer that needs none (--help) makes no connection.
-  explicit DBusRemote(std::string program, Bus bus = &QDBusConnection::sessionBus,
-                      int startTimeoutMs = 10000);
+  explicit DBusRemote(std::string program, Bus bus = &UsersSessionBus, int startTimeoutMs = 10000);
+
+  // The user's session bus where the environment or the runtime folder names one, and no
+  // connection otherwise: libdbus would start a bus of its own through the X server, which
+  // outlives the command and holds no Plovix.
+  static QDBusConnection UsersSessionBus();
 
   bool CanTellMode() const override { return true; }
   ModeReading Mode() override;
