@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDBusConnection>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <future>
@@ -16,12 +17,14 @@
 #include <optional>
 
 #include "desktop/desktop_session.h"
+#include "desktop/process.h"
 #include "linux/bus_monitor.h"
 #include "linux/fake_dbus_service.h"
 #include "linux/linux_session.h"
 #include "linux/open_bus.h"
 #include "linux/qt_loop_thread.h"
 #include "sessions/session_bus_client.h"
+#include "support/temporary_folder.h"
 
 namespace Platform::Linux {
 namespace {
@@ -246,58 +249,88 @@ TEST_F(StatusNotifierItemTest, RegistersWithThePanelAndExportsTheMenuItOpensItse
 }
 
 // A bus may admit other users' programs: they may read the menu, but its choices and the
-// icon's clicks are only the user's own (and the superuser's).
+// icon's clicks are only the user's own (and the superuser's). Every click is answered at once;
+// another user's does nothing.
 TEST_F(StatusNotifierItemTest, AnotherUsersProgramReadsTheMenuButCannotChooseOrOpenIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "another user's program needs the tests to run as root";
   Support::OpenBus bus;
   FakeSource source;
   ItemOnItsLoop item(source, QString::fromStdString(bus.Address()));
-  const std::vector<std::string> to{"--dest", item.UniqueName(), "--object-path"};
   const auto call = [&](bool asNobody, const char* path, const char* method,
                         std::vector<std::string> arguments) {
-    std::vector<std::string> all = to;
-    all.insert(all.end(), {path, "--method", method});
+    std::vector<std::string> all{"--dest", item.UniqueName(), "--object-path",
+                                 path,     "--method",        method};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return bus.Call(asNobody, all);
   };
-  const struct {
-    const char* path;
-    const char* method;
-    std::vector<std::string> arguments;
-  } kChoices[] = {
-      {"/MenuBar", "com.canonical.dbusmenu.Event", {"2", "clicked", "<0>", "0"}},
-      {"/MenuBar", "com.canonical.dbusmenu.EventGroup", {"[(2, 'clicked', <0>, 0)]"}},
-      {"/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", {"10", "20"}},
-      {"/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu", {"30", "40"}},
+  // Each caller's clicks, told apart by the entry and the places.
+  const auto clicks = [](const char* id, const char* x, const char* y) {
+    return std::vector<std::pair<const char*, std::vector<std::string>>>{
+        {"com.canonical.dbusmenu.Event", {id, "clicked", "<0>", "0"}},
+        {"com.canonical.dbusmenu.EventGroup", {std::string("[(") + id + ", 'clicked', <0>, 0)]"}},
+        {"org.kde.StatusNotifierItem.Activate", {x, y}},
+        {"org.kde.StatusNotifierItem.ContextMenu", {y, x}},
+    };
   };
-  for (const auto& choice : kChoices) {
-    EXPECT_NE(call(true, choice.path, choice.method, choice.arguments)
-                  .find("org.freedesktop.DBus.Error.AccessDenied"),
-              std::string::npos)
-        << choice.method;
+  for (const auto& [method, arguments] : clicks("2", "1", "2")) {
+    const char* path = std::string(method).starts_with("com.") ? "/MenuBar" : "/StatusNotifierItem";
+    const std::string reply = call(true, path, method, arguments);
+    EXPECT_EQ(reply.find("Error"), std::string::npos) << method << ": " << reply;
   }
   const std::string layout =
       call(true, "/MenuBar", "com.canonical.dbusmenu.GetLayout", {"--", "0", "-1", "[]"});
   EXPECT_NE(layout.find("Activate Presentation Mode"), std::string::npos) << layout;
-  item.Run([] {});
-  {
-    std::lock_guard<std::mutex> lock(source.mutex);
-    EXPECT_TRUE(source.chosen.empty());
-    EXPECT_TRUE(source.popups.empty());
-    EXPECT_TRUE(source.activations.empty());
-  }
 
-  // The same calls from the user's own program are taken.
-  for (const auto& choice : kChoices) {
-    EXPECT_EQ(call(false, choice.path, choice.method, choice.arguments).find("Error"),
-              std::string::npos)
-        << choice.method;
+  // The user's own clicks are taken. The bus answers the item's questions in order, so once these
+  // have been carried out, the other user's have been judged.
+  for (const auto& [method, arguments] : clicks("4", "10", "20")) {
+    const char* path = std::string(method).starts_with("com.") ? "/MenuBar" : "/StatusNotifierItem";
+    const std::string reply = call(false, path, method, arguments);
+    EXPECT_EQ(reply.find("Error"), std::string::npos) << method << ": " << reply;
   }
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    std::lock_guard<std::mutex> lock(source.mutex);
+    return !source.popups.empty() && !source.activations.empty() && !source.chosen.empty();
+  }));
   item.Run([] {});
   std::lock_guard<std::mutex> lock(source.mutex);
-  EXPECT_FALSE(source.chosen.empty());
-  EXPECT_EQ(source.popups, (std::vector<std::pair<int, int>>{{30, 40}}));
+  // Entry 4 only, once or twice (two clicks close together may be taken as one).
+  EXPECT_EQ(std::count(source.chosen.begin(), source.chosen.end(), 3U),
+            static_cast<std::ptrdiff_t>(source.chosen.size()));
+  EXPECT_EQ(source.popups, (std::vector<std::pair<int, int>>{{20, 10}}));
   EXPECT_EQ(source.activations, (std::vector<std::pair<int, int>>{{10, 20}}));
+}
+
+// Large calls of another user's program, come all at once, leave the menu to the user: no call is
+// kept while the bus is asked about its caller, which could stop the connection's reading for good.
+TEST_F(StatusNotifierItemTest, AnotherUsersLargeCallsLeaveTheMenuAnswering) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's program needs the tests to run as root";
+  Support::OpenBus bus;
+  FakeSource source;
+  ItemOnItsLoop item(source, QString::fromStdString(bus.Address()));
+  // Eight programs at once, each with one call of 10 MB.
+  Support::TemporaryFolder folder;
+  std::vector<std::unique_ptr<Desktop::Process>> callers;
+  for (int i = 0; i < 8; ++i) {
+    callers.push_back(std::make_unique<Desktop::Process>(
+        std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                 PLOVIX_BIG_CALLER, bus.Address(), item.UniqueName(), "1",
+                                 "10000000"},
+        std::vector<std::string>{"PATH=/usr/bin:/bin"},
+        folder.Path() / ("caller-" + std::to_string(i))));
+  }
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(callers[i]->WaitFor(std::chrono::seconds(90)));
+    EXPECT_EQ(Support::ReadFile(folder.Path() / ("caller-" + std::to_string(i))),
+              "answered 1, failed 0\n");
+  }
+  const std::string click =
+      bus.Call(false, {"--dest", item.UniqueName(), "--object-path", "/MenuBar", "--method",
+                       "com.canonical.dbusmenu.Event", "2", "clicked", "<0>", "0"});
+  EXPECT_EQ(click, "()\n");
+  item.Run([] {});
+  std::lock_guard<std::mutex> lock(source.mutex);
+  EXPECT_EQ(source.chosen, std::vector<std::size_t>{1});
 }
 
 TEST_F(StatusNotifierItemTest, TheToolTipIsItsTextAlone) {

@@ -55,7 +55,11 @@ QDBusMessage BusCall(const QString& method) {
 
 PresentationService::PresentationService(QDBusConnection connection, Requests requests, Mode mode,
                                          DebugLog& log)
-    : mConnection(std::move(connection)), mRequests(std::move(requests)), mMode(std::move(mode)) {
+    : mConnection(std::move(connection)),
+      mRequests(std::move(requests)),
+      mMode(std::move(mode)),
+      mLog(log),
+      mCallerCheck(mConnection) {
   if (!mConnection.isConnected()) return;
   RegisterStatusNotifierTypes();
   auto object = std::make_unique<ExportedObject>(
@@ -74,8 +78,8 @@ PresentationService::PresentationService(QDBusConnection connection, Requests re
     return;
   }
   mConnection.unregisterObject(path);
-  log.Write(std::string("The session bus name ") + kName +
-            " is owned by another process: Plovix cannot be switched over D-Bus.");
+  mLog.Write(std::string("The session bus name ") + kName +
+             " is owned by another process: Plovix cannot be switched over D-Bus.");
 }
 
 PresentationService::~PresentationService() {
@@ -134,21 +138,30 @@ void PresentationService::OnApplicationCall(const QString& method, const Invocat
 
 void PresentationService::Carry(ModeRequest request, RequestSource source,
                                 const Invocation& invocation) {
-  if (!invocation.FromOwnUser(
-          QStringLiteral("Only the user Plovix runs as may switch presentation mode"))) {
-    return;
-  }
   // The reply waits for the switch, so that a caller that goes on once it has it finds the mode
   // as it asked, and a switch that never comes is not answered as done.
-  mRequests(request, source, [invocation](bool done) {
-    if (done) {
-      invocation.Return();
-    } else {
-      invocation.Fail(
-          QDBusError::Failed,
-          QStringLiteral("Presentation mode could not be switched; Plovix's log says why"));
-    }
-  });
+  const auto carryOut =
+      [this, request, source, done = invocation.ReturnLater(),
+       failed = invocation.FailLater(
+           QDBusError::Failed,
+           QStringLiteral("Presentation mode could not be switched; Plovix's log says why"))] {
+        mRequests(request, source, [done, failed](bool switched) {
+          if (switched) {
+            done.Send();
+          } else {
+            failed.Send();
+          }
+        });
+      };
+  mCallerCheck.IfFromOwnUser(
+      invocation,
+      invocation.FailLater(
+          QDBusError::AccessDenied,
+          QStringLiteral("Only the user Plovix runs as may switch presentation mode")),
+      carryOut, [this, request] {
+        mLog.Write(std::string("Presentation mode: ") + std::string(ModeRequestName(request)) +
+                   " from a caller that left the bus before it could be checked, not done.");
+      });
 }
 
 }  // namespace Platform::Linux

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/debug_log.h"
+#include "platform/linux/status_notifier/caller_check.h"
 #include "platform/mode_request.h"
 
 namespace Platform::Linux {
@@ -53,7 +54,9 @@ class PresentationService {
   QDBusConnection mConnection;
   Requests mRequests;
   Mode mMode;
+  DebugLog& mLog;
   std::unique_ptr<ExportedObject> mObject;
+  CallerCheck mCallerCheck;
 };
 
 }  // namespace Platform::Linux

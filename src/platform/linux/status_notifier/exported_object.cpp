@@ -1,7 +1,5 @@
 #include "platform/linux/status_notifier/exported_object.h"
 
-#include <unistd.h>
-
 #include <QDBusVariant>
 #include <QXmlStreamReader>
 
@@ -62,27 +60,25 @@ QString Quoted(const QString& text) {
 
 }  // namespace
 
+void LaterReply::Send() const {
+  if (mReply.type() != QDBusMessage::InvalidMessage) mConnection.send(mReply);
+}
+
+LaterReply Invocation::ReturnLater(const QList<QVariant>& values) const {
+  return {mCall.isReplyRequired() ? mCall.createReply(values) : QDBusMessage(), mConnection};
+}
+
+LaterReply Invocation::FailLater(QDBusError::ErrorType error, const QString& text) const {
+  return {mCall.isReplyRequired() ? mCall.createErrorReply(error, text) : QDBusMessage(),
+          mConnection};
+}
+
 void Invocation::Return(const QList<QVariant>& values) const {
   if (mCall.isReplyRequired()) mConnection.send(mCall.createReply(values));
 }
 
 void Invocation::Fail(QDBusError::ErrorType error, const QString& text) const {
   if (mCall.isReplyRequired()) mConnection.send(mCall.createErrorReply(error, text));
-}
-
-bool Invocation::FromOwnUser(const QString& refusal) const {
-  const QDBusMessage reply = mConnection.call(
-      QDBusMessage::createMethodCall(
-          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"))
-          << Sender(),
-      QDBus::Block);
-  if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == u"u") {
-    const uint user = reply.arguments()[0].toUInt();
-    if (user == ::getuid() || user == 0) return true;
-  }
-  Fail(QDBusError::AccessDenied, refusal);
-  return false;
 }
 
 ExportedObject::ExportedObject(QString interfaceXml, Methods methods, Properties properties)

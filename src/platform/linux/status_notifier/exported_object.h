@@ -13,6 +13,19 @@
 
 namespace Platform::Linux {
 
+// A reply made when its call came and sent later, to the caller that asked for one: what waits
+// keeps it rather than the call, which may be large.
+class LaterReply {
+ public:
+  LaterReply(QDBusMessage reply, QDBusConnection connection)
+      : mReply(std::move(reply)), mConnection(std::move(connection)) {}
+  void Send() const;
+
+ private:
+  QDBusMessage mReply;
+  QDBusConnection mConnection;
+};
+
 // A method call to answer: its arguments, and one answer, which a caller that asked for none
 // does not get. A copy may be kept to answer later.
 class Invocation {
@@ -26,9 +39,8 @@ class Invocation {
   QList<QVariant> Arguments() const { return mCall.arguments(); }
   void Return(const QList<QVariant>& values = {}) const;
   void Fail(QDBusError::ErrorType error, const QString& text) const;
-  // Whether the caller runs as the user this process runs as, or as the superuser, who may act as
-  // any user anyway; a bus may admit other users' programs. Fails the call with the refusal if not.
-  bool FromOwnUser(const QString& refusal) const;
+  LaterReply ReturnLater(const QList<QVariant>& values = {}) const;
+  LaterReply FailLater(QDBusError::ErrorType error, const QString& text) const;
 
  private:
   QDBusMessage mCall;

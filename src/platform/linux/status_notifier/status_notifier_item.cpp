@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <optional>
 
 #include "platform/linux/status_notifier/dbus_menu_layout.h"
 #include "platform/linux/status_notifier/exported_object.h"
@@ -50,7 +51,8 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection connection, std::string i
       mTitle(std::move(title)),
       mSource(source),
       mRegisteredChanged(std::move(registeredChanged)),
-      mConnection(std::move(connection)) {
+      mConnection(std::move(connection)),
+      mCallerCheck(mConnection) {
   if (!mConnection.isConnected()) return;
   RegisterStatusNotifierTypes();
   mItemObject = std::make_unique<ExportedObject>(
@@ -230,18 +232,20 @@ void StatusNotifierItem::OnItemCall(const QString& method, const Invocation& inv
     invocation.Return();
     return;
   }
-  if (!invocation.FromOwnUser(Refusal())) return;
-  invocation.Return();
   const QList<QVariant> arguments = invocation.Arguments();
   const int x = arguments[0].toInt();
   const int y = arguments[1].toInt();
-  // A panel that cannot draw the exported menu asks for it; one that does not honour ItemIsMenu
-  // passes a left click on.
-  if (method == u"ContextMenu") {
-    mSource.PopUpMenu(x, y);
-  } else {
-    mSource.Activate(x, y);
-  }
+  // Answered at once, so that no call is kept while the bus is asked about its caller.
+  invocation.Return();
+  mCallerCheck.IfFromOwnUser(invocation, [this, contextMenu = method == u"ContextMenu", x, y] {
+    // A panel that cannot draw the exported menu asks for it; one that does not honour
+    // ItemIsMenu passes a left click on.
+    if (contextMenu) {
+      mSource.PopUpMenu(x, y);
+    } else {
+      mSource.Activate(x, y);
+    }
+  });
 }
 
 void StatusNotifierItem::OnMenuCall(const QString& method, const Invocation& invocation) {
@@ -282,18 +286,9 @@ void StatusNotifierItem::OnMenuCall(const QString& method, const Invocation& inv
     }
     invocation.Return({QVariant::fromValue(QDBusVariant(value))});
   } else if (method == u"Event") {
-    if (invocation.FromOwnUser(Refusal())) MenuEvent(invocation, entries);
+    MenuEvent(invocation, entries);
   } else if (method == u"EventGroup") {
-    if (!invocation.FromOwnUser(Refusal())) return;
-    QList<int> errors;
-    for (const DBusMenuEvent& event : qdbus_cast<QList<DBusMenuEvent>>(arguments[0])) {
-      if (!DBusMenuIndex(event.id, entries.size(), index)) {
-        errors.push_back(event.id);
-      } else if (event.eventId == u"clicked") {
-        ChooseSoon(index);
-      }
-    }
-    invocation.Return({QVariant::fromValue(errors)});
+    MenuEventGroup(invocation, entries);
   } else if (method == u"AboutToShow") {
     invocation.Return({false});
   } else if (method == u"AboutToShowGroup") {
@@ -301,13 +296,8 @@ void StatusNotifierItem::OnMenuCall(const QString& method, const Invocation& inv
   }
 }
 
-// The menu's choices and the icon's clicks are the user's own; a bus may admit other users'
-// programs, which may read the menu but not choose from it.
-QString StatusNotifierItem::Refusal() const {
-  return QStringLiteral("Only the user %1 runs as may use its menu")
-      .arg(QString::fromStdString(mTitle));
-}
-
+// A click is answered when it comes and carried out once its caller is known to be the user's own;
+// another user's program gets the same answer, and nothing happens.
 void StatusNotifierItem::MenuEvent(const Invocation& invocation,
                                    const std::vector<ExportedEntry>& entries) {
   const QList<QVariant> arguments = invocation.Arguments();
@@ -317,9 +307,33 @@ void StatusNotifierItem::MenuEvent(const Invocation& invocation,
     InvalidId(invocation, id);
     return;
   }
-  // The choice runs after the panel has its answer: it may open a window or a message box.
-  if (arguments[1].toString() == u"clicked") ChooseSoon(index);
+  std::optional<std::size_t> chosen;
+  if (arguments[1].toString() == u"clicked") chosen = index;
   invocation.Return();
+  ChooseIfFromOwnUser(invocation, chosen);
+}
+
+void StatusNotifierItem::MenuEventGroup(const Invocation& invocation,
+                                        const std::vector<ExportedEntry>& entries) {
+  QList<int> errors;
+  std::optional<std::size_t> chosen;
+  std::size_t index = 0;
+  for (const DBusMenuEvent& event : qdbus_cast<QList<DBusMenuEvent>>(invocation.Arguments()[0])) {
+    if (!DBusMenuIndex(event.id, entries.size(), index)) {
+      errors.push_back(event.id);
+    } else if (event.eventId == u"clicked" && !chosen) {
+      chosen = index;  // the later clicks of a group are dropped, as ChooseSoon drops them
+    }
+  }
+  invocation.Return({QVariant::fromValue(errors)});
+  ChooseIfFromOwnUser(invocation, chosen);
+}
+
+// The panel has its answer before the choice runs: it may open a window or a message box.
+void StatusNotifierItem::ChooseIfFromOwnUser(const Invocation& invocation,
+                                             std::optional<std::size_t> chosen) {
+  if (!chosen) return;
+  mCallerCheck.IfFromOwnUser(invocation, [this, index = *chosen] { ChooseSoon(index); });
 }
 
 // A panel sends one click per choice. A client that sends many at once (an EventGroup, a burst

@@ -7,9 +7,11 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/linux/status_notifier/caller_check.h"
 #include "platform/linux/status_notifier/status_notifier_source.h"
 
 class QDBusServiceWatcher;
@@ -51,8 +53,9 @@ class StatusNotifierItem {
   void OnItemCall(const QString& method, const Invocation& invocation);
   QVariant ItemProperty(const QString& property) const;
   void OnMenuCall(const QString& method, const Invocation& invocation);
-  QString Refusal() const;
   void MenuEvent(const Invocation& invocation, const std::vector<ExportedEntry>& entries);
+  void MenuEventGroup(const Invocation& invocation, const std::vector<ExportedEntry>& entries);
+  void ChooseIfFromOwnUser(const Invocation& invocation, std::optional<std::size_t> chosen);
   // Follows the watcher's owner from now on, the one at the start included.
   void WatchWatcher();
   void OnWatcherAppeared(const QString& owner);
@@ -80,6 +83,7 @@ class StatusNotifierItem {
   mutable std::vector<IconPixmap> mIcon;
   mutable std::function<std::vector<IconPixmap>()> mMakeIcon;
   QDBusConnection mConnection;
+  CallerCheck mCallerCheck;
   // Where the watcher's news and the choices arrive; with it go those not yet delivered.
   QObject mContext;
   std::unique_ptr<ExportedObject> mItemObject;
