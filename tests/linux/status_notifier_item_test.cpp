@@ -229,6 +229,11 @@ TEST_F(StatusNotifierItemTest, RegistersWithThePanelAndExportsTheMenuItOpensItse
                          g_variant_new("(ii)", 10, 20), G_VARIANT_TYPE("()")));
   EXPECT_TRUE(panel.Call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem",
                          "ContextMenu", g_variant_new("(ii)", 30, 40), G_VARIANT_TYPE("()")));
+  // Carried out once the bus has said who the panel is.
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    std::lock_guard<std::mutex> lock(source.mutex);
+    return !source.chosen.empty() && !source.popups.empty() && !source.activations.empty();
+  }));
   item.Run([] {});
   {
     std::lock_guard<std::mutex> lock(source.mutex);
@@ -573,10 +578,12 @@ TEST_F(StatusNotifierItemTest, AGroupOfAThousandClicksChoosesOnceAndTheMenuStill
   gchar* printed = g_variant_print(errors.get(), FALSE);
   EXPECT_STREQ(printed, "([99],)");
   g_free(printed);
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return !Chosen(source).empty(); }));
   item.Run([] {});
   EXPECT_EQ(Chosen(source), std::vector<std::size_t>{1});
 
   EXPECT_TRUE(Menu(service, "Event", Click(2), "()"));
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return Chosen(source).size() >= 2; }));
   item.Run([] {});
   EXPECT_EQ(Chosen(source), (std::vector<std::size_t>{1, 1}));
 }
@@ -612,6 +619,7 @@ TEST_F(StatusNotifierItemTest, ABurstOfAThousandClicksChoosesOnceAndTheMenuStill
   EXPECT_EQ(Chosen(source), std::vector<std::size_t>{1});
 
   EXPECT_TRUE(Menu(service, "Event", Click(2), "()"));
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return Chosen(source).size() >= 2; }));
   item.Run([] {});
   EXPECT_EQ(Chosen(source), (std::vector<std::size_t>{1, 1}));
 }
