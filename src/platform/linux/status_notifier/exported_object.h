@@ -27,11 +27,11 @@ class LaterReply {
 };
 
 // A method call to answer: its arguments, and one answer, which a caller that asked for none
-// does not get. A copy may be kept to answer later.
+// does not get. It lives while the call is handled; what answers later keeps a LaterReply.
 class Invocation {
  public:
-  Invocation(QDBusMessage call, QDBusConnection connection)
-      : mCall(std::move(call)), mConnection(std::move(connection)) {}
+  Invocation(const QDBusMessage& call, const QDBusConnection& connection)
+      : mCall(call), mConnection(connection) {}
 
   QString Interface() const { return mCall.interface(); }
   // The caller's unique name on the bus.
@@ -43,8 +43,8 @@ class Invocation {
   LaterReply FailLater(QDBusError::ErrorType error, const QString& text) const;
 
  private:
-  QDBusMessage mCall;
-  QDBusConnection mConnection;
+  const QDBusMessage& mCall;
+  const QDBusConnection& mConnection;
 };
 
 // An object path with its interfaces, answered as GDBus answers an object registered with them:

@@ -228,15 +228,12 @@ QVariant StatusNotifierItem::ItemProperty(const QString& property) const {
 }
 
 void StatusNotifierItem::OnItemCall(const QString& method, const Invocation& invocation) {
-  if (method != u"ContextMenu" && method != u"Activate") {
-    invocation.Return();
-    return;
-  }
+  // Answered at once, so that no call is kept while the bus is asked about its caller.
+  invocation.Return();
+  if (method != u"ContextMenu" && method != u"Activate") return;
   const QList<QVariant> arguments = invocation.Arguments();
   const int x = arguments[0].toInt();
   const int y = arguments[1].toInt();
-  // Answered at once, so that no call is kept while the bus is asked about its caller.
-  invocation.Return();
   mCallerCheck.IfFromOwnUser(invocation, [this, contextMenu = method == u"ContextMenu", x, y] {
     // A panel that cannot draw the exported menu asks for it; one that does not honour
     // ItemIsMenu passes a left click on.
