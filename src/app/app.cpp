@@ -187,7 +187,7 @@ void App::InitializePreferences() {
     mServices.debugLog.Write(std::string("Could not read the preferences: ") + error.what());
   }
   if (loaded) return;
-  for (const auto& option : Options::All) {
+  for (const auto& option : Options::InNewFile) {
     (*Preferences)[std::string(option.key)] = option.defaultValue;
   }
 }
