@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "actions/launch_at_login.h"
 #include "app/app_name.h"
@@ -90,6 +91,20 @@ void App::RequestPresentationMode(ModeRequest request, RequestSource source, Req
   DoPendingRequests();
 }
 
+void App::WithdrawRequests(RequestSource source) {
+  std::vector<RequestAnswer> withdrawn;
+  for (auto pending = mPendingRequests.begin(); pending != mPendingRequests.end();) {
+    if (pending->source != source) {
+      ++pending;
+      continue;
+    }
+    if (pending->answer) withdrawn.push_back(std::move(pending->answer));
+    pending = mPendingRequests.erase(pending);
+  }
+  // Once the queue is whole again, as an answer may ask anew.
+  for (const RequestAnswer& answer : withdrawn) answer(false);
+}
+
 void App::OpenUrl(std::string_view url) {
   if (const auto request = PresentationUrlRequest(url)) {
     RequestPresentationMode(*request, RequestSource::Url);
@@ -100,6 +115,10 @@ void App::OpenUrl(std::string_view url) {
 
 void App::OnPresentationModeChanged(std::function<void(bool on)> listener) {
   mModeChanged = std::move(listener);
+}
+
+void App::OnPresentationModeSwitched(std::function<void(bool on, RequestSource source)> listener) {
+  mModeSwitched = std::move(listener);
 }
 
 void App::DoPendingRequests() {
@@ -143,14 +162,15 @@ void App::Do(const PendingRequest& pending) {
     // The line that the menu's handler writes for the mode entry.
     mServices.debugLog.Write(std::to_string(static_cast<std::int64_t>(MenuItemsTag::ModeToggle)));
   }
-  SwitchPresentationMode();
+  SwitchPresentationMode(pending.source);
 }
 
-void App::SwitchPresentationMode() {
+void App::SwitchPresentationMode(RequestSource source) {
   APPPresentationMode = !APPPresentationMode;
   // The menu and the icon show the new mode before any action runs.
   UpdateMenuUI();
   if (mModeChanged) mModeChanged(APPPresentationMode);
+  if (mModeSwitched) mModeSwitched(APPPresentationMode, source);
   for (const auto& step : kPresentationSteps) {
     if (!PreferencesModule::ReadOption(*Preferences, step.option)) continue;
     (mScriptRunner.*step.action)(APPPresentationMode);

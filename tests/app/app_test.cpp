@@ -329,6 +329,7 @@ TEST_F(AppTest, EachSourceIsNamedInTheLog) {
       {RequestSource::DBus, "D-Bus"},
       {RequestSource::Launcher, "a launcher's action"},
       {RequestSource::Url, "a plovix:// address"},
+      {RequestSource::Presentation, "the automatic switch"},
   };
   for (const auto& [source, name] : sources) {
     platform.debugLog.lines.clear();
@@ -350,6 +351,50 @@ TEST_F(AppTest, EveryChangeIsReportedWithTheMenuAlreadyShowingIt) {
   EXPECT_EQ(reported,
             (std::vector<std::string>{"on: Presentation Mode: On", "off: Presentation Mode: Off",
                                       "on: Presentation Mode: On"}));
+}
+
+TEST_F(AppTest, EverySwitchIsReportedWithWhoAskedForIt) {
+  app.Event_Open();
+  std::vector<std::pair<bool, RequestSource>> reported;
+  app.OnPresentationModeSwitched(
+      [&](bool on, RequestSource source) { reported.emplace_back(on, source); });
+  Choose(1);
+  app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus);
+  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::Presentation);
+  app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::CommandLine);
+  EXPECT_EQ(reported,
+            (std::vector<std::pair<bool, RequestSource>>{{true, RequestSource::Menu},
+                                                         {false, RequestSource::Presentation},
+                                                         {true, RequestSource::CommandLine}}));
+}
+
+TEST_F(AppTest, WithdrawnRequestsAreAnsweredAsNotDoneAndTheOthersStay) {
+  GivenOptions(true, false, false);
+  app.Event_Open();
+  std::vector<std::string> answers;
+  const auto answer = [&](std::string name) {
+    return [&answers, name](bool done) { answers.push_back(name + (done ? " done" : " dropped")); };
+  };
+  bool once = false;
+  platform.scriptEngine.onRun = [&](ScriptId) {
+    if (once) return;
+    once = true;
+    app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::Presentation,
+                                answer("presentation off"));
+    app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::DBus, answer("toggle"));
+    app.RequestPresentationMode(ModeRequest::Activate, RequestSource::Presentation,
+                                answer("presentation on"));
+    app.WithdrawRequests(RequestSource::Presentation);
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"presentation off dropped", "presentation on dropped"}));
+  };
+  app.RequestPresentationMode(ModeRequest::Activate, RequestSource::CommandLine,
+                              answer("activate"));
+  EXPECT_EQ(answers,
+            (std::vector<std::string>{"presentation off dropped", "presentation on dropped",
+                                      "activate done", "toggle done"}));
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_EQ(platform.scriptEngine.runs.size(), 2U);
 }
 
 // Requests that come while an action runs (its wait lets other events through) are done after
