@@ -39,9 +39,11 @@
 #include "platform/qt/qt_open_url_events.h"
 #else
 #include <QtGui/qguiapplication_platform.h>
+#include <QDBusConnectionInterface>
 
 #include "platform/linux/lazy_desktop_services.h"
 #include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/presentation_watch/mutter_mirroring.h"
 #include "platform/linux/remote/dbus_remote.h"
 #include "platform/linux/remote/presentation_service.h"
 #include "platform/linux/xdg_config_folder.h"
@@ -99,9 +101,18 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
 // The desktop's ways of telling that a presentation goes on.
 void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection_t* x11,
                         Platform::DebugLog& debugLog) {
-  static_cast<void>(watchers);
   static_cast<void>(x11);
-  static_cast<void>(debugLog);
+  // Mirrored displays: where GNOME's display server (mutter) runs, on Wayland or on X11, it says
+  // what it mirrors; the outputs of its X server or Xwayland show the same mirror once more, so
+  // only one of the two is read. Asked of the bus, which answers at once, never of mutter.
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  const bool mutterMirrors =
+      bus.interface() != nullptr &&
+      bus.interface()->isServiceRegistered(Platform::Linux::MutterMirroring::kName).value();
+  if (mutterMirrors) {
+    watchers.Add(std::make_unique<Platform::Linux::MutterMirroring>(bus, debugLog));
+    debugLog.Write("Mirrored displays are read from GNOME's display configuration.");
+  }
 }
 #endif
 

@@ -149,6 +149,14 @@ const DesktopFacts& Facts(DesktopKind kind) {
     facts.gnomeSession = true;
     return facts;
   }();
+  static const DesktopFacts kGnomeTwoMonitors = [] {
+    DesktopFacts facts = kGnome;
+    facts.name = "GNOMEWithTwoMonitors";
+    facts.session = {
+        "gnome-shell", "--headless",        "--wayland", "--virtual-monitor",
+        "1280x800",    "--virtual-monitor", "1280x800",  "--wayland-display=wayland-plovix"};
+    return facts;
+  }();
   switch (kind) {
     case DesktopKind::Xfce:
       return kXfce;
@@ -162,6 +170,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       return kKde;
     case DesktopKind::GnomeSession:
       return kGnomeSession;
+    case DesktopKind::GnomeTwoMonitors:
+      return kGnomeTwoMonitors;
     case DesktopKind::GnomeWithoutTray:
       break;
   }

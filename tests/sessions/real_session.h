@@ -14,8 +14,17 @@ namespace Sessions {
 
 // GnomeWithoutTray: GNOME Shell without the AppIndicator extension, which shows no status icons.
 // GnomeSession: GNOME Shell started by gnome-session, with gnome-settings-daemon's screen saver
-// proxy.
-enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome, Kde, GnomeWithoutTray, GnomeSession };
+// proxy. GnomeTwoMonitors: GNOME Shell with two virtual monitors side by side.
+enum class DesktopKind {
+  Xfce,
+  Mate,
+  Cinnamon,
+  Gnome,
+  Kde,
+  GnomeWithoutTray,
+  GnomeSession,
+  GnomeTwoMonitors
+};
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
 struct DesktopFacts {
