@@ -35,7 +35,6 @@
 
 #ifdef __APPLE__
 #include "platform/macos/application_support_folder.h"
-#include "platform/macos/display_mirroring.h"
 #include "platform/macos/url_remote.h"
 #include "platform/qt/qt_open_url_events.h"
 #else
@@ -240,9 +239,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<AutoPresentationSwitch> autoSwitch;
   QTimer::singleShot(0, [&] {
     ExceptionBoundary::Call([&] {
-#ifdef __APPLE__
-      presentations.Add(std::make_unique<Platform::MacOS::DisplayMirroring>());
-#else
+#ifndef __APPLE__
       WatchPresentations(presentations, x11, debugLog);
 #endif
       autoSwitch = std::make_unique<AutoPresentationSwitch>(app, presentations, timers, debugLog);
