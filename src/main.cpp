@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/presentation_windows.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/single_instance.h"
 #include "platform/qt/exception_boundary.h"
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
     x11 = native->connection();
   }
   Platform::Linux::LazyDesktopServices desktop(
-      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog);
+      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog,
+      IsPresentationWindow);
   Platform::Qt::QtAppearance appearance([&desktop] { return desktop.GnomePrefersDark(); });
 #endif
   Platform::Qt::QtMessageBox messageBox;
