@@ -323,32 +323,31 @@ TEST_F(X11PresentationWindowsTest, AFloodOfWindowsIsWatchedUpToTheLimit) {
   EXPECT_EQ(watched.errors, 0);
 }
 
-// With openbox: the client asks for full screen as programs do, and the window manager lists the
-// window and sets its state.
+// With openbox: the clients ask for full screen as programs do once their window is shown, and
+// the window manager lists the windows and sets their state.
 TEST(X11PresentationWindowsDesktopTest, SeesAWindowManagersFullScreenWindows) {
   Desktop::DesktopSession session(Desktop::DesktopSession::Tray::Later);
   X11TestWindows windows(session.Display());
   Watched watched(session.Display(), windows);
   Recorder recorder;
   watched.watcher.SetEventReceiver(&recorder);
+  const auto reported = [&](const std::vector<std::string>& events) {
+    return Desktop::WaitUntil([&] { return watched.Settle() && recorder.events == events; });
+  };
 
-  const xcb_window_t fromTheStart =
-      windows.CreateDescribed({"presenter", "Presenter", "talk", "", true});
-  EXPECT_TRUE(Desktop::WaitUntil([&] {
-    return watched.Settle() && recorder.events == std::vector<std::string>{"started 1"};
-  }));
-  const xcb_window_t later = windows.CreateDescribed({"presenter", "Presenter", "notes", ""});
-  ASSERT_TRUE(Desktop::WaitUntil([&] { return windows.Managed(later); }));
-  windows.SetFullScreen(later, true);
-  EXPECT_TRUE(Desktop::WaitUntil([&] {
-    return watched.Settle() && recorder.events.size() == 2 && recorder.events[1] == "started 2";
-  }));
-  windows.SetFullScreen(later, false);
-  EXPECT_TRUE(Desktop::WaitUntil([&] { return watched.Settle() && recorder.events.size() == 3; }));
-  windows.Destroy(fromTheStart);
-  EXPECT_TRUE(Desktop::WaitUntil([&] { return watched.Settle() && recorder.events.size() == 4; }));
-  EXPECT_EQ(recorder.events,
-            (std::vector<std::string>{"started 1", "started 2", "ended 2", "ended 1"}));
+  const xcb_window_t slides = windows.CreateDescribed({"presenter", "Presenter", "talk", ""});
+  const xcb_window_t notes = windows.CreateDescribed({"presenter", "Presenter", "notes", ""});
+  ASSERT_TRUE(
+      Desktop::WaitUntil([&] { return windows.Managed(slides) && windows.Managed(notes); }));
+  ASSERT_TRUE(reported({}));
+  windows.SetFullScreen(slides, true);
+  EXPECT_TRUE(reported({"started 1"}));
+  windows.SetFullScreen(notes, true);
+  EXPECT_TRUE(reported({"started 1", "started 2"}));
+  windows.SetFullScreen(notes, false);
+  EXPECT_TRUE(reported({"started 1", "started 2", "ended 2"}));
+  windows.Destroy(slides);
+  EXPECT_TRUE(reported({"started 1", "started 2", "ended 2", "ended 1"}));
   EXPECT_EQ(watched.errors, 0);
 }
 
