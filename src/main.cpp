@@ -43,9 +43,11 @@
 
 #include "platform/linux/lazy_desktop_services.h"
 #include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/presentation_watch/x11_presentation_windows.h"
 #include "platform/linux/remote/dbus_remote.h"
 #include "platform/linux/remote/presentation_service.h"
 #include "platform/linux/xdg_config_folder.h"
+#include "platform/qt/qt_native_event_watcher.h"
 #endif
 #ifdef PLOVIX_SERVICES_MACOS
 #include "platform/macos/caffeinate_keeper.h"
@@ -100,9 +102,16 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
 // The desktop's ways of telling that a presentation goes on.
 void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection_t* x11,
                         Platform::DebugLog& debugLog) {
-  static_cast<void>(watchers);
-  static_cast<void>(x11);
-  static_cast<void>(debugLog);
+  if (x11 != nullptr) {
+    // A presentation program's window in full screen, seen in the events of Qt's own connection.
+    auto windows = std::make_unique<Platform::Linux::X11PresentationWindows>(
+        x11, IsPresentationWindow, debugLog);
+    auto* seen = windows.get();
+    watchers.Add(std::make_unique<Platform::Qt::QtNativeEventWatcher>(
+        std::move(windows), [seen](const void* event) {
+          seen->Handle(*static_cast<const xcb_generic_event_t*>(event));
+        }));
+  }
 }
 #endif
 
