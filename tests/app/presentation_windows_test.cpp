@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"ImpressSlideShowOfAnotherVersion",
                    {"libreoffice", "LibreOfficeDev 24.8", "Presenting: talk", ""},
                    true},
-        WindowCase{"ImpressSlideShowUnderQt", {"soffice.bin", "soffice.bin", "", ""}, true},
+        WindowCase{
+            "ImpressSlideShowOfTheToolkitsClass", {"soffice.bin", "soffice.bin", "", ""}, true},
         WindowCase{"ImpressEditorInFullScreenView",
                    {"libreoffice", "libreoffice-impress", "Untitled 1 - LibreOffice Impress", ""},
                    false},

@@ -49,6 +49,15 @@ class PresentationDesktopTest : public ::testing::Test {
     return ending && ending->exitCode ? *ending->exitCode : -1;
   }
 
+  // A shown window that its client then asks to put in full screen, as programs do (openbox may
+  // drop a full-screen state asked for before the window is shown while it is still starting).
+  static xcb_window_t FullScreenWindow(X11TestWindows& windows,
+                                       const X11TestWindows::Described& described) {
+    const xcb_window_t window = windows.CreateDescribed(described);
+    if (WaitUntil([&] { return windows.Managed(window); })) windows.SetFullScreen(window, true);
+    return window;
+  }
+
   DesktopSession session;
   PlovixUnderTest plovix{session};
 };
@@ -71,9 +80,7 @@ TEST_P(PresentationProgramDesktopTest, ItsFullScreenWindowSwitchesTheModeOnAndIt
   X11TestWindows windows(session.Display());
   const xcb_window_t editor = windows.Create("editor");
   ASSERT_TRUE(WaitUntil([&] { return windows.Managed(editor); }));
-  X11TestWindows::Described described = GetParam().window;
-  described.fullScreen = true;
-  const xcb_window_t window = windows.CreateDescribed(described);
+  const xcb_window_t window = FullScreenWindow(windows, GetParam().window);
   // The mode hides the other windows, last of its actions; the presentation stays on the screen.
   EXPECT_TRUE(WaitUntil([&] { return On() && windows.State(editor) == 3; }, kSwitch));
   EXPECT_EQ(windows.State(window), 1U);
@@ -101,15 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PresentationDesktopTest, OtherProgramsFullScreenWindowsDoNothing) {
   Start(true);
   X11TestWindows windows(session.Display());
-  windows.CreateDescribed({"mpv", "mpv", "film.mp4 - mpv", "", true});
-  windows.CreateDescribed(
-      {"libreoffice", "libreoffice-impress", "talk - LibreOffice Impress", "", true});
-  windows.CreateDescribed(
-      {"okular", "okular", "talk.pdf \xe2\x80\x93 Okular", "okular::Shell#1", true});
+  FullScreenWindow(windows, {"mpv", "mpv", "film.mp4 - mpv", ""});
+  FullScreenWindow(windows,
+                   {"libreoffice", "libreoffice-impress", "talk - LibreOffice Impress", ""});
+  FullScreenWindow(windows,
+                   {"okular", "okular", "talk.pdf \xe2\x80\x93 Okular", "okular::Shell#1"});
   EXPECT_FALSE(WaitUntil([&] { return On(); }, kNoSwitch));
 
   // Had any of them counted, it would keep the mode on after the presentation has ended.
-  const xcb_window_t slides = windows.CreateDescribed({"pdfpc", "Pdfpc", "talk", "", true});
+  const xcb_window_t slides = FullScreenWindow(windows, {"pdfpc", "Pdfpc", "talk", ""});
   ASSERT_TRUE(WaitUntil([&] { return On(); }, kSwitch));
   windows.Destroy(slides);
   EXPECT_TRUE(WaitUntil([&] { return !On(); }, kSwitch));
@@ -120,8 +127,9 @@ TEST_F(PresentationDesktopTest, AModeTheUserSwitchedOnStaysOnAfterThePresentatio
   ASSERT_EQ(Command("--activate"), 0);
   ASSERT_TRUE(WaitUntil([&] { return On(); }, kSwitch));
   X11TestWindows windows(session.Display());
-  const xcb_window_t slides = windows.CreateDescribed({"pdfpc", "Pdfpc", "talk", "", true});
-  ASSERT_TRUE(WaitUntil([&] { return windows.Managed(slides); }));
+  const xcb_window_t slides = FullScreenWindow(windows, {"pdfpc", "Pdfpc", "talk", ""});
+  // Long enough for its start to hold.
+  EXPECT_FALSE(WaitUntil([&] { return !On(); }, kNoSwitch));
   windows.Destroy(slides);
   ASSERT_TRUE(WaitUntil([&] { return !windows.Managed(slides); }));
   EXPECT_FALSE(WaitUntil([&] { return !On(); }, kNoSwitch));
@@ -133,7 +141,7 @@ TEST_F(PresentationDesktopTest, AModeTheUserSwitchedOnStaysOnAfterThePresentatio
 TEST_F(PresentationDesktopTest, WithTheOptionOffAPresentationDoesNothing) {
   Start(false);
   X11TestWindows windows(session.Display());
-  windows.CreateDescribed({"pdfpc", "Pdfpc", "talk", "", true});
+  FullScreenWindow(windows, {"pdfpc", "Pdfpc", "talk", ""});
   EXPECT_FALSE(WaitUntil([&] { return On(); }, kNoSwitch));
 }
 
