@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/auto_presentation_switch.h"
 #include "app/command_line.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/single_instance.h"
+#include "platform/presentation_watchers.h"
 #include "platform/qt/exception_boundary.h"
 #include "platform/qt/qt_appearance.h"
 #include "platform/qt/qt_application.h"
@@ -25,6 +27,7 @@
 #include "platform/qt/qt_resources.h"
 #include "platform/qt/qt_status_bar.h"
 #include "platform/qt/qt_text_measurer.h"
+#include "platform/qt/qt_timers.h"
 #include "platform/qt/qt_url_opener.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/qt/quit_on_signals.h"
@@ -91,6 +94,16 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
   std::_Exit(exitCode);
 #endif
 }
+
+#ifndef __APPLE__
+// The desktop's ways of telling that a presentation goes on.
+void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection_t* x11,
+                        Platform::DebugLog& debugLog) {
+  static_cast<void>(watchers);
+  static_cast<void>(x11);
+  static_cast<void>(debugLog);
+}
+#endif
 
 }  // namespace
 
@@ -208,6 +221,19 @@ int main(int argc, char** argv) {
         [&app] { return app.APPPresentationMode; }, debugLog);
   });
 #endif
+  // Presentations are watched from the event loop too, once the icon is up: reading the desktop's
+  // windows and displays costs the start nothing.
+  Platform::PresentationWatchers presentations;
+  Platform::Qt::QtTimers timers;
+  std::unique_ptr<AutoPresentationSwitch> autoSwitch;
+  QTimer::singleShot(0, [&] {
+    ExceptionBoundary::Call([&] {
+#ifndef __APPLE__
+      WatchPresentations(presentations, x11, debugLog);
+#endif
+      autoSwitch = std::make_unique<AutoPresentationSwitch>(app, presentations, timers, debugLog);
+    });
+  });
 
   const int exitCode = QApplication::exec();
   // Without a preference store, start-up failed before there was anything to save.

@@ -117,8 +117,8 @@ void App::OnPresentationModeChanged(std::function<void(bool on)> listener) {
   mModeChanged = std::move(listener);
 }
 
-void App::OnPresentationModeSwitched(std::function<void(bool on, RequestSource source)> listener) {
-  mModeSwitched = std::move(listener);
+void App::OnPresentationModeDecided(ModeDecided listener) {
+  mModeDecided = std::move(listener);
 }
 
 void App::DoPendingRequests() {
@@ -157,6 +157,7 @@ void App::Do(const PendingRequest& pending) {
         (pending.request == ModeRequest::Deactivate && !APPPresentationMode)) {
       mServices.debugLog.Write(APPPresentationMode ? "Presentation mode is already on."
                                                    : "Presentation mode is already off.");
+      if (mModeDecided) mModeDecided(APPPresentationMode, pending.source, false);
       return;
     }
     // The line that the menu's handler writes for the mode entry.
@@ -170,7 +171,7 @@ void App::SwitchPresentationMode(RequestSource source) {
   // The menu and the icon show the new mode before any action runs.
   UpdateMenuUI();
   if (mModeChanged) mModeChanged(APPPresentationMode);
-  if (mModeSwitched) mModeSwitched(APPPresentationMode, source);
+  if (mModeDecided) mModeDecided(APPPresentationMode, source, true);
   for (const auto& step : kPresentationSteps) {
     if (!PreferencesModule::ReadOption(*Preferences, step.option)) continue;
     (mScriptRunner.*step.action)(APPPresentationMode);

@@ -51,9 +51,11 @@ class App : public Settings::AppActions {
 
   // Called with the new mode at every switch, whatever asked for it, once the menu shows it.
   void OnPresentationModeChanged(std::function<void(bool on)> listener);
-  // As above, with whoever asked for the switch: for a part of Plovix that switches by itself and
-  // must know whether the last switch was its own.
-  void OnPresentationModeSwitched(std::function<void(bool on, RequestSource source)> listener);
+  // Called once a request has been done, with the mode, whoever asked, and whether the mode
+  // switched (an activate that found it on switches nothing, yet says what its asker wants): for
+  // a part of Plovix that switches by itself and must know whose the mode is.
+  using ModeDecided = std::function<void(bool on, RequestSource source, bool switched)>;
+  void OnPresentationModeDecided(ModeDecided listener);
 
   // Creates the preference store and loads the preferences file, or assigns the defaults when
   // nothing could be loaded.
@@ -100,5 +102,5 @@ class App : public Settings::AppActions {
   std::deque<PendingRequest> mPendingRequests;
   bool mSwitching = false;
   std::function<void(bool on)> mModeChanged;
-  std::function<void(bool on, RequestSource source)> mModeSwitched;
+  ModeDecided mModeDecided;
 };

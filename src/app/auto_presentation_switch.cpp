@@ -22,14 +22,14 @@ AutoPresentationSwitch::AutoPresentationSwitch(App& app, Platform::PresentationW
       mTimers(timers),
       mDebugLog(debugLog),
       mSelf(std::make_shared<AutoPresentationSwitch*>(this)) {
-  mApp.OnPresentationModeSwitched(
-      [this](bool on, RequestSource source) { ModeSwitched(on, source); });
+  mApp.OnPresentationModeDecided(
+      [this](bool on, RequestSource source, bool switched) { ModeDecided(on, source, switched); });
   mWatcher.SetEventReceiver(this);
 }
 
 AutoPresentationSwitch::~AutoPresentationSwitch() {
   mWatcher.SetEventReceiver(nullptr);
-  mApp.OnPresentationModeSwitched({});
+  mApp.OnPresentationModeDecided({});
 }
 
 void AutoPresentationSwitch::PresentationStarted(Platform::PresentationId presentation) {
@@ -109,15 +109,17 @@ void AutoPresentationSwitch::Ask(ModeRequest request) {
                                });
 }
 
-void AutoPresentationSwitch::ModeSwitched(bool on, RequestSource source) {
+void AutoPresentationSwitch::ModeDecided(bool on, RequestSource source, bool switched) {
   if (source == RequestSource::Presentation) {
+    // Its own request found the mode as it asked: whoever made it so holds it.
+    if (!switched) return;
     mOwned = on;
     mDebugLog.Write(on ? "Presentation mode switched on: a presentation started."
                        : "Presentation mode switched off: the presentation ended.");
     return;
   }
-  // Somebody else switched: the mode is theirs, and a request of Plovix's own that still waits
-  // was asked for against a mode that is gone.
+  // Somebody else switched, or asked for the mode as it is: the mode is theirs, and a request of
+  // Plovix's own that still waits was asked for against a mode they have decided.
   mOwned = false;
   mHolding.clear();
   if (mAsking) mApp.WithdrawRequests(RequestSource::Presentation);

@@ -41,7 +41,7 @@ class AutoPresentationSwitch : public Platform::PresentationEvents {
   void Held(Platform::PresentationId presentation);
   void StartHeld(Platform::PresentationId presentation);
   void EndHeld(Platform::PresentationId presentation);
-  void ModeSwitched(bool on, RequestSource source);
+  void ModeDecided(bool on, RequestSource source, bool switched);
   void Ask(ModeRequest request);
   void Answered(bool done);
   void SwitchOffWhenNothingHoldsIt();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fakes/fake_platform.h"
@@ -353,19 +354,23 @@ TEST_F(AppTest, EveryChangeIsReportedWithTheMenuAlreadyShowingIt) {
                                       "on: Presentation Mode: On"}));
 }
 
-TEST_F(AppTest, EverySwitchIsReportedWithWhoAskedForIt) {
+TEST_F(AppTest, EveryDoneRequestIsReportedWithWhoAskedAndWhetherItSwitched) {
   app.Event_Open();
-  std::vector<std::pair<bool, RequestSource>> reported;
-  app.OnPresentationModeSwitched(
-      [&](bool on, RequestSource source) { reported.emplace_back(on, source); });
+  std::vector<std::tuple<bool, RequestSource, bool>> reported;
+  app.OnPresentationModeDecided([&](bool on, RequestSource source, bool switched) {
+    reported.emplace_back(on, source, switched);
+  });
   Choose(1);
   app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus);
   app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::Presentation);
+  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::Launcher);
   app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::CommandLine);
-  EXPECT_EQ(reported,
-            (std::vector<std::pair<bool, RequestSource>>{{true, RequestSource::Menu},
-                                                         {false, RequestSource::Presentation},
-                                                         {true, RequestSource::CommandLine}}));
+  EXPECT_EQ(reported, (std::vector<std::tuple<bool, RequestSource, bool>>{
+                          {true, RequestSource::Menu, true},
+                          {true, RequestSource::DBus, false},
+                          {false, RequestSource::Presentation, true},
+                          {false, RequestSource::Launcher, false},
+                          {true, RequestSource::CommandLine, true}}));
 }
 
 TEST_F(AppTest, WithdrawnRequestsAreAnsweredAsNotDoneAndTheOthersStay) {

@@ -141,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "A+ 1s on dbus-toggle off dbus-toggle A- 1s on", "on"},
         SwitchCase{"DBusSwitchingOffLeavesItOffAtTheEnd", true, "A+ 1s on dbus-off A- 1s off",
                    "on"},
-        SwitchCase{"AnActivateThatFindsItOnSwitchesNothing", true, "A+ 1s on dbus-on A- 1s off",
-                   "on off"},
+        SwitchCase{"AnActivateThatFindsItOnTakesTheModeOver", true, "A+ 1s on dbus-on A- 1s on",
+                   "on"},
+        SwitchCase{"ADeactivateThatFindsItOffLeavesLaterStartsToTheSwitch", true,
+                   "cli-off A+ 1s on A- 1s off", "on off"},
         // The option.
         SwitchCase{"APresentationGoingOnWhenTheOptionIsSetDoesNotCount", false,
                    "A+ 1s opt-on 5s off B+ 1s on B- 1s off", "on off"},
