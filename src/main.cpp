@@ -42,9 +42,11 @@
 
 #include "platform/linux/lazy_desktop_services.h"
 #include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/presentation_watch/randr_mirroring.h"
 #include "platform/linux/remote/dbus_remote.h"
 #include "platform/linux/remote/presentation_service.h"
 #include "platform/linux/xdg_config_folder.h"
+#include "platform/qt/qt_x11_events.h"
 #endif
 #ifdef PLOVIX_SERVICES_MACOS
 #include "platform/macos/caffeinate_keeper.h"
@@ -99,9 +101,10 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
 // The desktop's ways of telling that a presentation goes on.
 void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection_t* x11,
                         Platform::DebugLog& debugLog) {
-  static_cast<void>(watchers);
-  static_cast<void>(x11);
-  static_cast<void>(debugLog);
+  if (x11 != nullptr) {
+    watchers.Add(std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::RandrMirroring>>(
+        x11, debugLog));
+  }
 }
 #endif
 

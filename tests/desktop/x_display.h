@@ -30,6 +30,10 @@ struct XServer {
   std::string display;
 };
 
+// One output (Xvfb), or the outputs of a graphics card that xrandr can turn on and mirror (see
+// StartXServerWithOutputs).
+enum class Outputs { One, Several };
+
 // Starts an Xvfb with the environment and a screen size such as "1024x768x24", and options of
 // the server's own (such as {"-extension", "RANDR"} for a server without it).
 XServer StartXServer(const std::vector<std::string>& environment, const std::string& screen,
