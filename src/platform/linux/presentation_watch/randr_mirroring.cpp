@@ -34,8 +34,8 @@ RandrMirroring::~RandrMirroring() {
 bool RandrMirroring::Start() {
   if (mConnection == nullptr || xcb_connection_has_error(mConnection) != 0) return false;
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(mConnection, &xcb_randr_id);
-  // The version the client asks for is the client's from then on: the same as Qt's, from the
-  // same headers, changes nothing for Qt.
+  // The server keeps the version a client last asked for: asking for Qt's own, from the same
+  // headers, changes nothing for Qt.
   const Reply<xcb_randr_query_version_reply_t> version(
       extension != nullptr && extension->present != 0
           ? xcb_randr_query_version_reply(
@@ -44,13 +44,15 @@ bool RandrMirroring::Start() {
                                         XCB_RANDR_MINOR_VERSION),
                 nullptr)
           : nullptr);
-  if (!version || (version->major_version == 1 && version->minor_version < 2)) {
+  if (!version || version->major_version < 1 ||
+      (version->major_version == 1 && version->minor_version < 2)) {
     mLog.Write("The X server has no RandR 1.2: mirrored displays are not seen.");
     return false;
   }
   mFirstEvent = extension->first_event;
   for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(mConnection)); screens.rem != 0;
        xcb_screen_next(&screens)) {
+    // Never shown; its RandR selection is this watcher's alone.
     const xcb_window_t root = screens.data->root;
     const xcb_window_t window = xcb_generate_id(mConnection);
     xcb_create_window(mConnection, 0, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
