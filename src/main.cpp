@@ -35,6 +35,7 @@
 
 #ifdef __APPLE__
 #include "platform/macos/application_support_folder.h"
+#include "platform/macos/display_mirroring.h"
 #include "platform/macos/url_remote.h"
 #include "platform/qt/qt_open_url_events.h"
 #else
@@ -231,7 +232,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<AutoPresentationSwitch> autoSwitch;
   QTimer::singleShot(0, [&] {
     ExceptionBoundary::Call([&] {
-#ifndef __APPLE__
+#ifdef __APPLE__
+      presentations.Add(std::make_unique<Platform::MacOS::DisplayMirroring>());
+#else
       WatchPresentations(presentations, x11, debugLog);
 #endif
       autoSwitch = std::make_unique<AutoPresentationSwitch>(app, presentations, timers, debugLog);
