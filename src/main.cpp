@@ -36,6 +36,7 @@
 
 #ifdef __APPLE__
 #include "platform/macos/application_support_folder.h"
+#include "platform/macos/display_mirroring.h"
 #include "platform/macos/url_remote.h"
 #include "platform/qt/qt_open_url_events.h"
 #else
@@ -43,11 +44,12 @@
 
 #include "platform/linux/lazy_desktop_services.h"
 #include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/presentation_watch/randr_mirroring.h"
 #include "platform/linux/presentation_watch/x11_presentation_windows.h"
 #include "platform/linux/remote/dbus_remote.h"
 #include "platform/linux/remote/presentation_service.h"
 #include "platform/linux/xdg_config_folder.h"
-#include "platform/qt/qt_native_event_watcher.h"
+#include "platform/qt/qt_x11_events.h"
 #endif
 #ifdef PLOVIX_SERVICES_MACOS
 #include "platform/macos/caffeinate_keeper.h"
@@ -103,14 +105,12 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
 void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection_t* x11,
                         Platform::DebugLog& debugLog) {
   if (x11 != nullptr) {
-    // A presentation program's window in full screen, seen in the events of Qt's own connection.
-    auto windows = std::make_unique<Platform::Linux::X11PresentationWindows>(
-        x11, IsPresentationWindow, debugLog);
-    auto* seen = windows.get();
-    watchers.Add(std::make_unique<Platform::Qt::QtNativeEventWatcher>(
-        std::move(windows), [seen](const void* event) {
-          seen->Handle(*static_cast<const xcb_generic_event_t*>(event));
-        }));
+    watchers.Add(std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::RandrMirroring>>(
+        x11, debugLog));
+    // A presentation program's window in full screen.
+    watchers.Add(
+        std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::X11PresentationWindows>>(
+            x11, IsPresentationWindow, debugLog));
   }
 }
 #endif
@@ -239,7 +239,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<AutoPresentationSwitch> autoSwitch;
   QTimer::singleShot(0, [&] {
     ExceptionBoundary::Call([&] {
-#ifndef __APPLE__
+#ifdef __APPLE__
+      presentations.Add(std::make_unique<Platform::MacOS::DisplayMirroring>());
+#else
       WatchPresentations(presentations, x11, debugLog);
 #endif
       autoSwitch = std::make_unique<AutoPresentationSwitch>(app, presentations, timers, debugLog);

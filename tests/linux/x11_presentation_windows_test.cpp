@@ -70,7 +70,7 @@ class Watched {
         continue;
       }
       if (event->response_type == 0) ++errors;
-      watcher.Handle(*event);
+      watcher.Event(*event);
       const bool marked = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
                           reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == markAtom;
       std::free(event);

@@ -229,7 +229,7 @@ void X11PresentationWindows::Drop(xcb_window_t window) {
   if (presentation && mReceiver != nullptr) mReceiver->PresentationEnded(*presentation);
 }
 
-void X11PresentationWindows::Handle(const xcb_generic_event_t& event) {
+void X11PresentationWindows::Event(const xcb_generic_event_t& event) {
   if (!mStarted || (event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
   const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
   if (change.window == mRoot) {

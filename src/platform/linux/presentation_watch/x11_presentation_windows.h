@@ -18,7 +18,7 @@ namespace Platform::Linux {
 // The presentations on an X11 desktop: each is a window of the window manager's client list
 // (_NET_CLIENT_LIST) that is full screen (_NET_WM_STATE_FULLSCREEN) and that the test given
 // takes for a presentation by its class, title and role. Learns of every change from the
-// property events of the root window and of the listed windows, which Handle is given as the
+// property events of the root window and of the listed windows, which Event is given as the
 // event loop receives them: nothing is asked of the X server in between. A window whose facts
 // cannot be read, because it is gone or they are malformed, is no presentation.
 class X11PresentationWindows : public PresentationWatcher {
@@ -33,7 +33,7 @@ class X11PresentationWindows : public PresentationWatcher {
   void SetEventReceiver(PresentationEvents* receiver) override;
   // An event of the connection, on the thread of the event loop. Any event may come: those of
   // no interest here are let be, and none is used up.
-  void Handle(const xcb_generic_event_t& event);
+  void Event(const xcb_generic_event_t& event);
 
   // The most windows watched at once: a client that floods the desktop with windows costs a
   // bounded amount of memory and time.
