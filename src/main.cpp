@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "app/auto_presentation_switch.h"
 #include "app/command_line.h"
+#include "app/presentation_windows.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/single_instance.h"
 #include "platform/presentation_watchers.h"
@@ -35,6 +36,7 @@
 
 #ifdef __APPLE__
 #include "platform/macos/application_support_folder.h"
+#include "platform/macos/display_mirroring.h"
 #include "platform/macos/url_remote.h"
 #include "platform/qt/qt_open_url_events.h"
 #else
@@ -44,9 +46,12 @@
 #include "platform/linux/lazy_desktop_services.h"
 #include "platform/linux/presentation/restore_journal.h"
 #include "platform/linux/presentation_watch/mutter_mirroring.h"
+#include "platform/linux/presentation_watch/randr_mirroring.h"
+#include "platform/linux/presentation_watch/x11_presentation_windows.h"
 #include "platform/linux/remote/dbus_remote.h"
 #include "platform/linux/remote/presentation_service.h"
 #include "platform/linux/xdg_config_folder.h"
+#include "platform/qt/qt_x11_events.h"
 #endif
 #ifdef PLOVIX_SERVICES_MACOS
 #include "platform/macos/caffeinate_keeper.h"
@@ -101,10 +106,10 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
 // The desktop's ways of telling that a presentation goes on.
 void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection_t* x11,
                         Platform::DebugLog& debugLog) {
-  static_cast<void>(x11);
   // Mirrored displays: where GNOME's display server (mutter) runs, on Wayland or on X11, it says
-  // what it mirrors; the outputs of its X server or Xwayland show the same mirror once more, so
-  // only one of the two is read. Asked of the bus, which answers at once, never of mutter.
+  // what it mirrors; the outputs of its X server or Xwayland show the same mirror once more (two
+  // outputs on one area), so RandR is read only where mutter does not own its display
+  // configuration. Asked of the bus, which answers at once, never of mutter.
   const QDBusConnection bus = QDBusConnection::sessionBus();
   const bool mutterMirrors =
       bus.interface() != nullptr &&
@@ -112,6 +117,16 @@ void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection
   if (mutterMirrors) {
     watchers.Add(std::make_unique<Platform::Linux::MutterMirroring>(bus, debugLog));
     debugLog.Write("Mirrored displays are read from GNOME's display configuration.");
+  }
+  if (x11 != nullptr) {
+    if (!mutterMirrors) {
+      watchers.Add(std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::RandrMirroring>>(
+          x11, debugLog));
+    }
+    // A presentation program's window in full screen.
+    watchers.Add(
+        std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::X11PresentationWindows>>(
+            x11, IsPresentationWindow, debugLog));
   }
 }
 #endif
@@ -151,7 +166,8 @@ int main(int argc, char** argv) {
     x11 = native->connection();
   }
   Platform::Linux::LazyDesktopServices desktop(
-      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog);
+      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog,
+      IsPresentationWindow);
   Platform::Qt::QtAppearance appearance([&desktop] { return desktop.GnomePrefersDark(); });
 #endif
   Platform::Qt::QtMessageBox messageBox;
@@ -239,7 +255,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<AutoPresentationSwitch> autoSwitch;
   QTimer::singleShot(0, [&] {
     ExceptionBoundary::Call([&] {
-#ifndef __APPLE__
+#ifdef __APPLE__
+      presentations.Add(std::make_unique<Platform::MacOS::DisplayMirroring>());
+#else
       WatchPresentations(presentations, x11, debugLog);
 #endif
       autoSwitch = std::make_unique<AutoPresentationSwitch>(app, presentations, timers, debugLog);

@@ -1,15 +1,16 @@
-// The automatic switch in a real GNOME session with two virtual monitors, observed through the
-// desktop: the monitors mirrored through the display server's own DisplayConfig turn Do Not
-// Disturb on (the session's notification settings), and extended again turn it off.
+// Presentation mode switched by itself while the displays are mirrored, in a real X11 desktop
+// whose X server has several RandR outputs; seen through the desktop's own Do Not Disturb.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 
 #include "desktop/desktop_session.h"
-#include "sessions/display_config.h"
 #include "sessions/real_session.h"
+#include "sessions/session_failure_screenshot.h"
 #include "sessions/status_notifier_menu.h"
 #include "support/temporary_folder.h"
 
@@ -20,64 +21,68 @@ namespace fs = std::filesystem;
 using ::Desktop::WaitUntil;
 using std::chrono::seconds;
 
-// mutter's logical monitors, each as the number of monitors it shows.
-std::vector<std::size_t> Layout(const SessionBusClient& bus) {
-  std::vector<std::size_t> layout;
-  if (const auto displays = CurrentDisplays(bus)) {
-    for (const auto& logical : displays->logicalMonitors) layout.push_back(logical.size());
+class MirroringSessionTest : public ::testing::TestWithParam<DesktopKind> {
+ protected:
+  void SetUp() override {
+    session = std::make_unique<RealSession>(GetParam(), ::Desktop::Outputs::Several);
+    // The option set, in a file of the session's user.
+    const fs::path folder = session->ConfigHome() / "Plovix";
+    fs::create_directories(folder);
+    Support::WriteFile(folder / "Plovix.pref", R"({"AutoPresentationMode":true})");
+    for (const fs::path& path : {folder, folder / "Plovix.pref"}) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+    plovix = session->StartAsUser({session->Provide(PLOVIX_EXECUTABLE).string()},
+                                  session->Home() / "plovix.log");
+    ASSERT_TRUE(
+        WaitUntil([&] { return StatusNotifierMenu::Find(session->Bus(), "Plovix").has_value(); },
+                  seconds(30)))
+        << "Plovix's icon is not in the panel";
   }
-  return layout;
-}
 
-TEST(RealMirroringTest, GnomeMirroredDisplaysSwitchPresentationModeOnAndExtendedOff) {
-  RealSession session(DesktopKind::GnomeTwoMonitors);
-  // The option on in the user's preferences, from the start.
-  const fs::path preferences = session.ConfigHome() / "Plovix" / "Plovix.pref";
-  fs::create_directories(preferences.parent_path());
-  Support::WriteFile(preferences, R"({"AutoPresentationMode":true})");
-  for (const fs::path& path : {preferences.parent_path(), preferences}) {
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  void TearDown() override { KeepScreenshotOnFailure(session.get()); }
+
+  void Xrandr(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{"xrandr"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ::Desktop::Run(argv, session->ToolEnvironment());
   }
-  const fs::path log = session.Home() / "plovix.log";
-  const auto plovix = session.StartAsUser({session.Provide(PLOVIX_EXECUTABLE).string()}, log);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return StatusNotifierMenu::Find(session.Bus(), "Plovix").has_value(); }, seconds(30)))
-      << "Plovix's icon is not in the panel";
-
-  // The setting as the session's user reads it; a read that fails on a loaded machine is tried
-  // again.
-  const auto doNotDisturb = [&]() -> std::string {
+  std::string DoNotDisturb() const {
     try {
-      return session.RunAsUser(session.Desktop().doNotDisturb);
+      return session->RunAsUser(session->Desktop().doNotDisturb);
     } catch (const std::exception&) {
       return "(none)";
     }
-  };
-  std::string before;
-  ASSERT_TRUE(WaitUntil([&] { return (before = doNotDisturb()) != "(none)"; }));
-  ASSERT_EQ(before, "true\n") << "banners are not shown at the start";
-  const auto displays = CurrentDisplays(session.Bus());
-  ASSERT_TRUE(displays.has_value());
-  ASSERT_EQ(displays->monitors.size(), 2U);
-  ASSERT_EQ(Layout(session.Bus()), (std::vector<std::size_t>{1, 1}));
+  }
 
-  // Both monitors in one logical monitor: a projector in mirror mode.
-  ASSERT_TRUE(
-      ArrangeDisplays(session.Bus(), *displays, {{displays->monitors[0], displays->monitors[1]}}));
-  ASSERT_EQ(Layout(session.Bus()), std::vector<std::size_t>{2});
-  EXPECT_TRUE(WaitUntil([&] { return doNotDisturb() != before; }, seconds(30)))
-      << "Do Not Disturb stays off while mirrored:\n"
-      << Support::ReadFile(log);
+  static constexpr uid_t kNobody = 65534;
+  std::unique_ptr<RealSession> session;
+  std::unique_ptr<::Desktop::Process> plovix;
+};
 
-  const auto mirrored = CurrentDisplays(session.Bus());
-  ASSERT_TRUE(mirrored.has_value());
-  ASSERT_TRUE(ArrangeDisplays(session.Bus(), *mirrored,
-                              {{displays->monitors[0]}, {displays->monitors[1]}}));
-  ASSERT_EQ(Layout(session.Bus()), (std::vector<std::size_t>{1, 1}));
-  EXPECT_TRUE(WaitUntil([&] { return doNotDisturb() == before; }, seconds(30)))
-      << "Do Not Disturb stays on once extended:\n"
-      << Support::ReadFile(log);
+TEST_P(MirroringSessionTest, MirroringTheDisplaysSwitchesDoNotDisturbOnAndExtendingThemOff) {
+  // A projector plugged in and shown beside the screen; the driver tells it connected once it
+  // has shown a picture, from the next look for displays.
+  Xrandr({"--addmode", "DUMMY1", "1024x768"});
+  Xrandr({"--output", "DUMMY1", "--mode", "1024x768", "--right-of", "DUMMY0"});
+  Xrandr({});
+  const std::string before = DoNotDisturb();
+  ASSERT_NE(before, "true\n");
+
+  Xrandr({"--output", "DUMMY1", "--same-as", "DUMMY0"});
+  EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb() == "true\n"; }, seconds(20)))
+      << "Do Not Disturb stays " << before;
+  Xrandr({"--output", "DUMMY1", "--right-of", "DUMMY0"});
+  EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb() == before; }, seconds(20)))
+      << "Do Not Disturb stays " << DoNotDisturb();
 }
+
+std::string DesktopName(const ::testing::TestParamInfo<DesktopKind>& info) {
+  return Facts(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MirroringSessionTest,
+                         ::testing::Values(DesktopKind::Xfce, DesktopKind::Mate), DesktopName);
 
 }  // namespace
 }  // namespace Sessions

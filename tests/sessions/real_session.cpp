@@ -196,7 +196,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
   return kGnomeWithoutTray;
 }
 
-RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() / "session") {
+RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
+    : mKind(kind), mOutputs(outputs), mRoot(mFolder.Path() / "session") {
   // The session's user must reach its folders.
   fs::permissions(mFolder.Path(),
                   fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -265,7 +266,9 @@ std::unique_ptr<::Desktop::Process> RealSession::StartBus(
 bool RealSession::StartOnce() {
   std::vector<std::string> environment = mEnvironment;
   if (!Desktop().wayland) {
-    mServer = ::Desktop::StartXServer({mMarker, mPath}, "1280x800x24");
+    mServer = mOutputs == ::Desktop::Outputs::Several
+                  ? ::Desktop::StartXServerWithOutputs({mMarker, mPath})
+                  : ::Desktop::StartXServer({mMarker, mPath}, "1280x800x24");
     environment.push_back("DISPLAY=" + mServer.display);
     // UTF-8, so that xwininfo can tell window names such as "Desktop — Plasma".
     mToolEnvironment = {mPath, "DISPLAY=" + mServer.display, "LANG=C.UTF-8"};

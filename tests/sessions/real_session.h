@@ -70,7 +70,8 @@ const DesktopFacts& Facts(DesktopKind kind);
 // marker in its environment; exactly those are ended with the session.
 class RealSession {
  public:
-  explicit RealSession(DesktopKind kind);
+  // An X11 desktop's X server has one output, or several for xrandr to turn on and mirror.
+  explicit RealSession(DesktopKind kind, ::Desktop::Outputs outputs = ::Desktop::Outputs::One);
   ~RealSession();
   RealSession(const RealSession&) = delete;
   RealSession& operator=(const RealSession&) = delete;
@@ -117,6 +118,7 @@ class RealSession {
   void EndEveryProcess();
 
   DesktopKind mKind;
+  ::Desktop::Outputs mOutputs;
   Support::TemporaryFolder mFolder;
   std::filesystem::path mRoot;
   std::string mMarker;

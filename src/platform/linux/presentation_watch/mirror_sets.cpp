@@ -1,81 +1,59 @@
 #include "platform/linux/presentation_watch/mirror_sets.h"
 
-#include <QDBusArgument>
-#include <QString>
+#include <algorithm>
+#include <numeric>
 
 namespace Platform::Linux {
 namespace {
 
-// Serial, monitors, logical monitors and properties, as mutter has answered since GNOME 3.26.
-constexpr QLatin1StringView kSignature{"ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv}"};
-// Far more than a computer drives; an answer that lists more is not read any further.
-constexpr std::size_t kMostMonitors = 64;
-
-MonitorSpec ReadSpec(const QDBusArgument& argument) {
-  QString connector;
-  QString vendor;
-  QString product;
-  QString serial;
-  argument.beginStructure();
-  argument >> connector >> vendor >> product >> serial;
-  argument.endStructure();
-  return {connector.toStdString(), vendor.toStdString(), product.toStdString(),
-          serial.toStdString()};
+bool Within(const CrtcPicture& inner, const CrtcPicture& outer) {
+  const auto right = [](const CrtcPicture& p) { return std::int64_t{p.x} + p.width; };
+  const auto bottom = [](const CrtcPicture& p) { return std::int64_t{p.y} + p.height; };
+  return inner.screen == outer.screen && inner.x >= outer.x && inner.y >= outer.y &&
+         right(inner) <= right(outer) && bottom(inner) <= bottom(outer);
 }
 
-// The monitors, each once; what a monitor has besides its name (modes, properties) is skipped.
-std::optional<std::set<MonitorSpec>> Monitors(const QDBusArgument& argument) {
-  std::set<MonitorSpec> monitors;
-  argument.beginArray();
-  while (!argument.atEnd()) {
-    if (monitors.size() == kMostMonitors) return std::nullopt;
-    argument.beginStructure();
-    const bool added = monitors.insert(ReadSpec(argument)).second;
-    argument.endStructure();
-    if (!added) return std::nullopt;
-  }
-  argument.endArray();
-  return monitors;
+// The group a picture belongs to: pictures are joined into groups as they are found to show the
+// same picture, and one of a group's stands for all of them.
+std::size_t Group(std::vector<std::size_t>& groups, std::size_t picture) {
+  while (groups[picture] != picture) picture = groups[picture] = groups[groups[picture]];
+  return picture;
 }
 
 }  // namespace
 
-std::optional<std::vector<MirrorSet>> MirrorSets(const QDBusMessage& reply) {
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != kSignature) {
-    return std::nullopt;
+std::vector<std::vector<OutputId>> MirrorSets(const std::vector<CrtcPicture>& pictures) {
+  std::vector<const CrtcPicture*> shown;
+  for (const CrtcPicture& picture : pictures) {
+    const bool anyConnected =
+        std::any_of(picture.outputs.begin(), picture.outputs.end(),
+                    [](const CrtcPicture::Output& output) { return output.connected; });
+    if (picture.width > 0 && picture.height > 0 && anyConnected) shown.push_back(&picture);
   }
-  const QList<QVariant> arguments = reply.arguments();
-  std::optional<std::set<MonitorSpec>> unplaced =
-      Monitors(qvariant_cast<QDBusArgument>(arguments.at(1)));
-  if (!unplaced) return std::nullopt;
-
-  // Every monitor in at most one logical monitor, and only monitors that mutter has listed.
-  std::vector<MirrorSet> mirrors;
-  const QDBusArgument logical = qvariant_cast<QDBusArgument>(arguments.at(2));
-  std::size_t count = 0;
-  logical.beginArray();
-  while (!logical.atEnd()) {
-    if (++count > kMostMonitors) return std::nullopt;
-    qint32 x = 0;
-    qint32 y = 0;
-    double scale = 0;
-    quint32 transform = 0;
-    bool primary = false;
-    logical.beginStructure();
-    logical >> x >> y >> scale >> transform >> primary;
-    MirrorSet shown;
-    logical.beginArray();
-    while (!logical.atEnd()) {
-      const MonitorSpec spec = ReadSpec(logical);
-      if (unplaced->erase(spec) == 0) return std::nullopt;
-      shown.insert(spec);
+  std::vector<std::size_t> groups(shown.size());
+  std::iota(groups.begin(), groups.end(), std::size_t{0});
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      if (Within(*shown[i], *shown[j]) || Within(*shown[j], *shown[i])) {
+        groups[Group(groups, i)] = Group(groups, j);
+      }
     }
-    logical.endArray();
-    logical.endStructure();
-    if (shown.size() > 1) mirrors.push_back(std::move(shown));
   }
-  logical.endArray();
-  return mirrors;
+  std::vector<std::vector<OutputId>> outputsOf(shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    auto& outputs = outputsOf[Group(groups, i)];
+    for (const CrtcPicture::Output& output : shown[i]->outputs) {
+      if (output.connected) outputs.push_back(output.id);
+    }
+  }
+  std::vector<std::vector<OutputId>> sets;
+  for (auto& outputs : outputsOf) {
+    std::sort(outputs.begin(), outputs.end());
+    outputs.erase(std::unique(outputs.begin(), outputs.end()), outputs.end());
+    if (outputs.size() >= 2) sets.push_back(std::move(outputs));
+  }
+  std::sort(sets.begin(), sets.end());
+  return sets;
 }
 
 }  // namespace Platform::Linux

@@ -113,7 +113,7 @@ void MutterMirroring::Answered(const QDBusMessage& reply) {
   }
   // An error, mostly mutter on its way out: what it showed last stays until it has gone.
   if (reply.type() != QDBusMessage::ReplyMessage) return;
-  const std::optional<std::vector<MirrorSet>> mirrors = MirrorSets(reply);
+  const std::optional<std::vector<MirrorSet>> mirrors = DisplayConfigMirrors(reply);
   if (!mirrors) {
     // Told once, not at every change that an owner who answers so reports.
     if (mReadable) {

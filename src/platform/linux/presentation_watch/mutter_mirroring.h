@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/debug_log.h"
-#include "platform/linux/presentation_watch/mirror_sets.h"
+#include "platform/linux/presentation_watch/display_config_mirrors.h"
 #include "platform/presentation_watcher.h"
 
 class QDBusServiceWatcher;
