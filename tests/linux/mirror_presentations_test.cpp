@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/linux/presentation_watch/mirror_sets.h"
 
 namespace Platform::Linux {
 namespace {
@@ -51,7 +54,7 @@ TEST(MirrorPresentationsTest, GivesEachMirrorAnIdentityWhileItGoesOn) {
        {{{{1, 2}, {3, 4}}, "", "1 2", "1 2"}, {{{3, 4}}, "1", "", "2"}, {{}, "2", "", ""}}},
   };
   for (const Case& c : cases) {
-    MirrorPresentations presentations;
+    MirrorPresentations<std::vector<OutputId>> presentations;
     int number = 0;
     for (const Step& step : c.steps) {
       const auto changes = presentations.Update(step.sets);

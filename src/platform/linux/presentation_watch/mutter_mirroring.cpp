@@ -2,7 +2,6 @@
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <algorithm>
 
 #include "platform/linux/presentation_watch/bus_signal_relay.h"
 
@@ -12,12 +11,6 @@ namespace {
 const QString kPath = QStringLiteral("/org/gnome/Mutter/DisplayConfig");
 const QString kInterface = QStringLiteral("org.gnome.Mutter.DisplayConfig");
 const QString kSignal = QStringLiteral("MonitorsChanged");
-
-// Whether two mirrors have a monitor in common.
-bool Share(const MirrorSet& one, const MirrorSet& other) {
-  return std::any_of(one.begin(), one.end(),
-                     [&](const MonitorSpec& monitor) { return other.contains(monitor); });
-}
 
 }  // namespace
 
@@ -61,7 +54,7 @@ MutterMirroring::~MutterMirroring() {
 void MutterMirroring::SetEventReceiver(PresentationEvents* receiver) {
   mReceiver = receiver;
   if (mReceiver == nullptr) return;
-  for (const auto& mirror : mMirrors) mReceiver->PresentationStarted(mirror.first);
+  for (const PresentationId mirror : mMirrors.GoingOn()) mReceiver->PresentationStarted(mirror);
 }
 
 void MutterMirroring::OwnerAppeared(const QString& owner) {
@@ -129,32 +122,7 @@ void MutterMirroring::Answered(const QDBusMessage& reply) {
 }
 
 void MutterMirroring::Show(const std::vector<MirrorSet>& mirrors) {
-  // A mirror that keeps one of its monitors is the same presentation: a projector added to it or
-  // taken from it starts none.
-  std::map<PresentationId, MirrorSet> shown;
-  std::vector<PresentationId> started;
-  for (const MirrorSet& mirror : mirrors) {
-    const auto kept = std::find_if(mMirrors.begin(), mMirrors.end(), [&](const auto& before) {
-      return !shown.contains(before.first) && Share(before.second, mirror);
-    });
-    if (kept != mMirrors.end()) {
-      shown.emplace(kept->first, mirror);
-    } else {
-      shown.emplace(++mLastId, mirror);
-      started.push_back(mLastId);
-    }
-  }
-  std::vector<PresentationId> ended;
-  for (const auto& mirror : mMirrors) {
-    if (!shown.contains(mirror.first)) ended.push_back(mirror.first);
-  }
-  mMirrors = std::move(shown);
-  for (const PresentationId id : ended) {
-    if (mReceiver != nullptr) mReceiver->PresentationEnded(id);
-  }
-  for (const PresentationId id : started) {
-    if (mReceiver != nullptr) mReceiver->PresentationStarted(id);
-  }
+  mMirrors.Report(mMirrors.Update(mirrors), mReceiver);
 }
 
 }  // namespace Platform::Linux

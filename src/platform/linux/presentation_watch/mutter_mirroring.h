@@ -4,12 +4,12 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/debug_log.h"
 #include "platform/linux/presentation_watch/display_config_mirrors.h"
+#include "platform/linux/presentation_watch/mirror_presentations.h"
 #include "platform/presentation_watcher.h"
 
 class QDBusServiceWatcher;
@@ -53,8 +53,7 @@ class MutterMirroring : public PresentationWatcher {
   // The monitors changed again while a question was out: its answer is already old.
   bool mStale = false;
   bool mReadable = true;
-  std::map<PresentationId, MirrorSet> mMirrors;
-  PresentationId mLastId = 0;
+  MirrorPresentations<MirrorSet> mMirrors;
   // Parent of the answers that wait: none reaches this object once it has gone.
   QObject mContext;
   std::unique_ptr<BusSignalRelay> mRelay;

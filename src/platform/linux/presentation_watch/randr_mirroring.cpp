@@ -88,13 +88,7 @@ void RandrMirroring::Look() {
       pictures.push_back(std::move(picture));
     }
   }
-  const MirrorPresentations::Changes changes = mPresentations.Update(MirrorSets(pictures));
-  for (const PresentationId presentation : changes.ended) {
-    if (mReceiver != nullptr) mReceiver->PresentationEnded(presentation);
-  }
-  for (const PresentationId presentation : changes.started) {
-    if (mReceiver != nullptr) mReceiver->PresentationStarted(presentation);
-  }
+  mPresentations.Report(mPresentations.Update(MirrorSets(pictures)), mReceiver);
 }
 
 // The current configuration as the server has it, without asking the hardware again: the CRTCs'

@@ -6,6 +6,7 @@
 
 #include "platform/debug_log.h"
 #include "platform/linux/presentation_watch/mirror_presentations.h"
+#include "platform/linux/presentation_watch/mirror_sets.h"
 #include "platform/presentation_watcher.h"
 
 namespace Platform::Linux {
@@ -40,7 +41,7 @@ class RandrMirroring : public PresentationWatcher {
   // The root window of each X screen, and the window of this one's own on it.
   std::vector<xcb_window_t> mRoots;
   std::vector<xcb_window_t> mWindows;
-  MirrorPresentations mPresentations;
+  MirrorPresentations<std::vector<OutputId>> mPresentations;
   PresentationEvents* mReceiver = nullptr;
 };
 
