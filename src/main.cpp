@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/auto_presentation_switch.h"
 #include "app/command_line.h"
+#include "app/presentation_windows.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/single_instance.h"
+#include "platform/presentation_watchers.h"
 #include "platform/qt/exception_boundary.h"
 #include "platform/qt/qt_appearance.h"
 #include "platform/qt/qt_application.h"
@@ -25,6 +28,7 @@
 #include "platform/qt/qt_resources.h"
 #include "platform/qt/qt_status_bar.h"
 #include "platform/qt/qt_text_measurer.h"
+#include "platform/qt/qt_timers.h"
 #include "platform/qt/qt_url_opener.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/qt/quit_on_signals.h"
@@ -32,16 +36,22 @@
 
 #ifdef __APPLE__
 #include "platform/macos/application_support_folder.h"
+#include "platform/macos/display_mirroring.h"
 #include "platform/macos/url_remote.h"
 #include "platform/qt/qt_open_url_events.h"
 #else
 #include <QtGui/qguiapplication_platform.h>
+#include <QDBusConnectionInterface>
 
 #include "platform/linux/lazy_desktop_services.h"
 #include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/presentation_watch/mutter_mirroring.h"
+#include "platform/linux/presentation_watch/randr_mirroring.h"
+#include "platform/linux/presentation_watch/x11_presentation_windows.h"
 #include "platform/linux/remote/dbus_remote.h"
 #include "platform/linux/remote/presentation_service.h"
 #include "platform/linux/xdg_config_folder.h"
+#include "platform/qt/qt_x11_events.h"
 #endif
 #ifdef PLOVIX_SERVICES_MACOS
 #include "platform/macos/caffeinate_keeper.h"
@@ -92,6 +102,35 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
 #endif
 }
 
+#ifndef __APPLE__
+// The desktop's ways of telling that a presentation goes on.
+void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection_t* x11,
+                        Platform::DebugLog& debugLog) {
+  // Mirrored displays: where GNOME's display server (mutter) runs, on Wayland or on X11, it says
+  // what it mirrors; the outputs of its X server or Xwayland show the same mirror once more (two
+  // outputs on one area), so RandR is read only where mutter does not own its display
+  // configuration. Asked of the bus, which answers at once, never of mutter.
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  const bool mutterMirrors =
+      bus.interface() != nullptr &&
+      bus.interface()->isServiceRegistered(Platform::Linux::MutterMirroring::kName).value();
+  if (mutterMirrors) {
+    watchers.Add(std::make_unique<Platform::Linux::MutterMirroring>(bus, debugLog));
+    debugLog.Write("Mirrored displays are read from GNOME's display configuration.");
+  }
+  if (x11 != nullptr) {
+    if (!mutterMirrors) {
+      watchers.Add(std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::RandrMirroring>>(
+          x11, debugLog));
+    }
+    // A presentation program's window in full screen.
+    watchers.Add(
+        std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::X11PresentationWindows>>(
+            x11, IsPresentationWindow, debugLog));
+  }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,7 +166,8 @@ int main(int argc, char** argv) {
     x11 = native->connection();
   }
   Platform::Linux::LazyDesktopServices desktop(
-      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog);
+      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog,
+      IsPresentationWindow);
   Platform::Qt::QtAppearance appearance([&desktop] { return desktop.GnomePrefersDark(); });
 #endif
   Platform::Qt::QtMessageBox messageBox;
@@ -208,6 +248,21 @@ int main(int argc, char** argv) {
         [&app] { return app.APPPresentationMode; }, debugLog);
   });
 #endif
+  // Presentations are watched from the event loop too, once the icon is up: reading the desktop's
+  // windows and displays costs the start nothing.
+  Platform::PresentationWatchers presentations;
+  Platform::Qt::QtTimers timers;
+  std::unique_ptr<AutoPresentationSwitch> autoSwitch;
+  QTimer::singleShot(0, [&] {
+    ExceptionBoundary::Call([&] {
+#ifdef __APPLE__
+      presentations.Add(std::make_unique<Platform::MacOS::DisplayMirroring>());
+#else
+      WatchPresentations(presentations, x11, debugLog);
+#endif
+      autoSwitch = std::make_unique<AutoPresentationSwitch>(app, presentations, timers, debugLog);
+    });
+  });
 
   const int exitCode = QApplication::exec();
   // Without a preference store, start-up failed before there was anything to save.

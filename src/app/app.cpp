@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "actions/launch_at_login.h"
 #include "app/app_name.h"
@@ -90,6 +91,20 @@ void App::RequestPresentationMode(ModeRequest request, RequestSource source, Req
   DoPendingRequests();
 }
 
+void App::WithdrawRequests(RequestSource source) {
+  std::vector<RequestAnswer> withdrawn;
+  for (auto pending = mPendingRequests.begin(); pending != mPendingRequests.end();) {
+    if (pending->source != source) {
+      ++pending;
+      continue;
+    }
+    if (pending->answer) withdrawn.push_back(std::move(pending->answer));
+    pending = mPendingRequests.erase(pending);
+  }
+  // Once the queue is whole again, as an answer may ask anew.
+  for (const RequestAnswer& answer : withdrawn) answer(false);
+}
+
 void App::OpenUrl(std::string_view url) {
   if (const auto request = PresentationUrlRequest(url)) {
     RequestPresentationMode(*request, RequestSource::Url);
@@ -100,6 +115,10 @@ void App::OpenUrl(std::string_view url) {
 
 void App::OnPresentationModeChanged(std::function<void(bool on)> listener) {
   mModeChanged = std::move(listener);
+}
+
+void App::OnPresentationModeDecided(ModeDecided listener) {
+  mModeDecided = std::move(listener);
 }
 
 void App::DoPendingRequests() {
@@ -138,19 +157,21 @@ void App::Do(const PendingRequest& pending) {
         (pending.request == ModeRequest::Deactivate && !APPPresentationMode)) {
       mServices.debugLog.Write(APPPresentationMode ? "Presentation mode is already on."
                                                    : "Presentation mode is already off.");
+      if (mModeDecided) mModeDecided(APPPresentationMode, pending.source, false);
       return;
     }
     // The line that the menu's handler writes for the mode entry.
     mServices.debugLog.Write(std::to_string(static_cast<std::int64_t>(MenuItemsTag::ModeToggle)));
   }
-  SwitchPresentationMode();
+  SwitchPresentationMode(pending.source);
 }
 
-void App::SwitchPresentationMode() {
+void App::SwitchPresentationMode(RequestSource source) {
   APPPresentationMode = !APPPresentationMode;
   // The menu and the icon show the new mode before any action runs.
   UpdateMenuUI();
   if (mModeChanged) mModeChanged(APPPresentationMode);
+  if (mModeDecided) mModeDecided(APPPresentationMode, source, true);
   for (const auto& step : kPresentationSteps) {
     if (!PreferencesModule::ReadOption(*Preferences, step.option)) continue;
     (mScriptRunner.*step.action)(APPPresentationMode);
@@ -187,7 +208,7 @@ void App::InitializePreferences() {
     mServices.debugLog.Write(std::string("Could not read the preferences: ") + error.what());
   }
   if (loaded) return;
-  for (const auto& option : Options::All) {
+  for (const auto& option : Options::InNewFile) {
     (*Preferences)[std::string(option.key)] = option.defaultValue;
   }
 }

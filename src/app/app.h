@@ -37,10 +37,13 @@ class App : public Settings::AppActions {
   // address), done as the menu's mode entry does it. Activating when the mode is on, or
   // deactivating when it is off, does nothing. A request made while a switch runs, or before the
   // menu exists, is done after it, in the order of asking. The answer, if any, is given once the
-  // request has been done (true), or dropped (false) because a switch before it failed; once.
+  // request has been done (true), or dropped (false) because a switch before it failed or it was
+  // withdrawn; once.
   using RequestAnswer = std::function<void(bool done)>;
   void RequestPresentationMode(ModeRequest request, RequestSource source,
                                RequestAnswer answer = {});
+  // Drops the requests from that source that still wait their turn.
+  void WithdrawRequests(RequestSource source);
 
   // An address handed to Plovix (plovix://toggle and its kind): the request it names, or a debug
   // log line and nothing else for any other address.
@@ -48,6 +51,11 @@ class App : public Settings::AppActions {
 
   // Called with the new mode at every switch, whatever asked for it, once the menu shows it.
   void OnPresentationModeChanged(std::function<void(bool on)> listener);
+  // Called once a request has been done, with the mode, whoever asked, and whether the mode
+  // switched (an activate that found it on switches nothing, yet says what its asker wants): for
+  // a part of Plovix that switches by itself and must know whose the mode is.
+  using ModeDecided = std::function<void(bool on, RequestSource source, bool switched)>;
+  void OnPresentationModeDecided(ModeDecided listener);
 
   // Creates the preference store and loads the preferences file, or assigns the defaults when
   // nothing could be loaded.
@@ -81,7 +89,7 @@ class App : public Settings::AppActions {
     RequestAnswer answer;
   };
 
-  void SwitchPresentationMode();
+  void SwitchPresentationMode(RequestSource source);
   void DoPendingRequests();
   void Do(const PendingRequest& pending);
 
@@ -94,4 +102,5 @@ class App : public Settings::AppActions {
   std::deque<PendingRequest> mPendingRequests;
   bool mSwitching = false;
   std::function<void(bool on)> mModeChanged;
+  ModeDecided mModeDecided;
 };

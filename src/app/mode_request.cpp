@@ -14,6 +14,8 @@ std::string_view SourceName(RequestSource source) {
       return "a launcher's action";
     case RequestSource::Url:
       return "a plovix:// address";
+    case RequestSource::Presentation:
+      return "the automatic switch";
   }
   return "an unknown source";
 }

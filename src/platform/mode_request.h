@@ -7,7 +7,8 @@ namespace Platform {
 
 // What a request asks of presentation mode, and where it came from.
 enum class ModeRequest { Activate, Deactivate, Toggle };
-enum class RequestSource { Menu, CommandLine, DBus, Launcher, Url };
+// Presentation: Plovix itself, as a presentation started or ended.
+enum class RequestSource { Menu, CommandLine, DBus, Launcher, Url, Presentation };
 
 // The request's name as the command line, D-Bus actions and addresses spell it: "activate",
 // "deactivate", "toggle".

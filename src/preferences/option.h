@@ -17,10 +17,14 @@ inline constexpr Option DisableNotifications{"DisableNotifications", true};
 inline constexpr Option HideActiveApps{"HideActiveApps", true};
 inline constexpr Option HideDesktopIcons{"HideDesktopIcons", true};
 inline constexpr Option AppLaunchAtLogin{"AppLaunchAtLogin", false};
+// Presentation mode switches on by itself when a presentation starts, and off when it ends.
+inline constexpr Option AutoPresentationMode{"AutoPresentationMode", false};
 
-// In the order the defaults are assigned, which is the order of the members in a new file.
-inline constexpr std::array<Option, 4> All{DisableNotifications, HideActiveApps, HideDesktopIcons,
-                                           AppLaunchAtLogin};
+// The options a new preferences file holds, in the order the defaults are assigned. The
+// automatic switch is not among them: it is written only once the user has set it, so that the
+// file of a user who never did stays as it was before the option existed.
+inline constexpr std::array<Option, 4> InNewFile{DisableNotifications, HideActiveApps,
+                                                 HideDesktopIcons, AppLaunchAtLogin};
 
 }  // namespace Options
 }  // namespace PreferencesModule

@@ -58,6 +58,10 @@ void SettingsWindow::_CreateControls0() {
 
   mBtnClose = mWindow->AddPushButton(L::BtnClose());
   mBtnClose->SetActionHandler([this] { btnClose_Action(); });
+
+  mLblAutomatic = mWindow->AddLabel(L::LblAutomatic());
+  mChkAutoPresentationMode =
+      AddCheckBox(L::ChkAutoPresentationMode(), &SettingsWindow::chkAutoPresentationMode_Action);
 }
 
 std::shared_ptr<Platform::CheckBox> SettingsWindow::AddCheckBox(
@@ -76,6 +80,8 @@ void SettingsWindow::Event_Open() {
       PreferencesModule::ReadOptionState(*Preferences, Options::HideActiveApps));
   mChkLaunchAtLogin->SetState(
       PreferencesModule::ReadOptionState(*Preferences, Options::AppLaunchAtLogin));
+  mChkAutoPresentationMode->SetState(
+      PreferencesModule::ReadOptionState(*Preferences, Options::AutoPresentationMode));
 }
 
 void SettingsWindow::StoreOption(const Platform::CheckBox& box,
@@ -103,6 +109,12 @@ void SettingsWindow::chkLaunchAtLogin_Action() {
   StoreOption(*mChkLaunchAtLogin, Options::AppLaunchAtLogin);
   // The option has no entry in the status menu; it is applied to the login items instead.
   mApp.LaunchAtLogin(PreferencesModule::ReadOption(*Preferences, Options::AppLaunchAtLogin));
+}
+
+void SettingsWindow::chkAutoPresentationMode_Action() {
+  // Nothing to apply: the switch reads the option when a presentation starts, and the option has
+  // no entry in the status menu.
+  StoreOption(*mChkAutoPresentationMode, Options::AutoPresentationMode);
 }
 
 void SettingsWindow::btnClose_Action() {

@@ -15,7 +15,7 @@
 
 namespace Settings {
 
-// The window that edits the four options. A click on a box stores its option and writes the
+// The window that edits the five options. A click on a box stores its option and writes the
 // preferences file at once; there is no OK or Cancel.
 class SettingsWindow {
  public:
@@ -33,11 +33,14 @@ class SettingsWindow {
   Platform::CheckBox& chkLaunchAtLogin() { return *mChkLaunchAtLogin; }
   LinkLabel& lblVisitWebsite() { return *mLblVisitWebsite; }
   Platform::PushButton& btnClose() { return *mBtnClose; }
+  Platform::Label& lblAutomatic() { return *mLblAutomatic; }
+  Platform::CheckBox& chkAutoPresentationMode() { return *mChkAutoPresentationMode; }
 
   void chkHideDesktopIcons_Action();
   void chkDisableNotifications_Action();
   void chkHideActiveApps_Action();
   void chkLaunchAtLogin_Action();
+  void chkAutoPresentationMode_Action();
   void btnClose_Action();
 
   void Show();
@@ -70,6 +73,8 @@ class SettingsWindow {
   std::shared_ptr<Platform::CheckBox> mChkLaunchAtLogin;
   std::unique_ptr<LinkLabel> mLblVisitWebsite;
   std::shared_ptr<Platform::PushButton> mBtnClose;
+  std::shared_ptr<Platform::Label> mLblAutomatic;
+  std::shared_ptr<Platform::CheckBox> mChkAutoPresentationMode;
 };
 
 }  // namespace Settings

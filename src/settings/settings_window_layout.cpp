@@ -79,4 +79,14 @@ Platform::ControlProperties BtnClose() {
   return Control("btnClose", "Close", 239, 363, 80, 20, 7);
 }
 
+// The automatic switch sits in the free space between the login box and the bottom row, so that
+// the eight controls before it keep their places.
+Platform::ControlProperties LblAutomatic() {
+  return Control("lblAutomatic", "Automatic", 20, 252, 200, 20, 8);
+}
+
+Platform::ControlProperties ChkAutoPresentationMode() {
+  return Control("chkAutoPresentationMode", "Switch On When Presenting", 20, 284, 260, 20, 9);
+}
+
 }  // namespace Settings::SettingsWindowLayout

@@ -3,7 +3,7 @@
 #include "platform/control_properties.h"
 #include "platform/window_properties.h"
 
-// The settings window's design-time properties and those of its eight controls.
+// The settings window's design-time properties and those of its ten controls.
 namespace Settings::SettingsWindowLayout {
 
 Platform::WindowProperties Window();
@@ -16,5 +16,7 @@ Platform::ControlProperties LblAppOptions();
 Platform::ControlProperties ChkLaunchAtLogin();
 Platform::ControlProperties LblVisitWebsite();
 Platform::ControlProperties BtnClose();
+Platform::ControlProperties LblAutomatic();
+Platform::ControlProperties ChkAutoPresentationMode();
 
 }  // namespace Settings::SettingsWindowLayout

@@ -34,7 +34,7 @@ class AppPreferencesTest : public ::testing::Test {
   // The four options as the application reads them.
   std::string Options() const {
     std::string seen;
-    for (const auto& option : Options::All) {
+    for (const auto& option : Options::InNewFile) {
       seen += std::string(option.key) + "=" + (ReadOption(*Preferences, option) ? "1 " : "0 ");
     }
     return seen;
@@ -82,6 +82,46 @@ TEST_F(AppPreferencesTest, ValuesChangedByHandAreKept) {
   app.InitializePreferences();
   EXPECT_EQ(Options(),
             "DisableNotifications=0 HideActiveApps=0 HideDesktopIcons=0 AppLaunchAtLogin=1 ");
+}
+
+TEST_F(AppPreferencesTest, TheAutomaticSwitchIsOffAndWrittenOnlyOnceSet) {
+  // A first start, and a file written before the option existed, save as they did.
+  app.InitializePreferences();
+  EXPECT_FALSE(ReadOption(*Preferences, Options::AutoPresentationMode));
+  app.SavePreferences();
+  ASSERT_EQ(ReadFile(File()), Support::kDefaultPreferencesFile);
+
+  // Started again with that file.
+  app.InitializePreferences();
+  EXPECT_FALSE(ReadOption(*Preferences, Options::AutoPresentationMode));
+  app.SavePreferences();
+  EXPECT_EQ(ReadFile(File()), Support::kDefaultPreferencesFile);
+
+  (*Preferences)["AutoPresentationMode"] = true;
+  app.SavePreferences();
+  EXPECT_EQ(ReadFile(File()),
+            "{\n  \"DisableNotifications\":true,\n  \"HideActiveApps\":true,\n"
+            "  \"HideDesktopIcons\":true,\n  \"AppLaunchAtLogin\":false,\n"
+            "  \"AutoPresentationMode\":true\n}\n");
+
+  app.InitializePreferences();
+  EXPECT_TRUE(ReadOption(*Preferences, Options::AutoPresentationMode));
+}
+
+TEST_F(AppPreferencesTest, AnAutomaticSwitchEditedByHandReadsLikeTheOtherOptionsAndIsKept) {
+  GivenFile(R"({"AutoPresentationMode":"on","HideActiveApps":"on"})");
+  app.InitializePreferences();
+  EXPECT_TRUE(ReadOption(*Preferences, Options::AutoPresentationMode));
+  EXPECT_TRUE(ReadOption(*Preferences, Options::HideActiveApps));
+
+  GivenFile(R"({"AutoPresentationMode":"perhaps","HideActiveApps":"perhaps"})");
+  app.InitializePreferences();
+  // Each reads as its default.
+  EXPECT_FALSE(ReadOption(*Preferences, Options::AutoPresentationMode));
+  EXPECT_TRUE(ReadOption(*Preferences, Options::HideActiveApps));
+  app.SavePreferences();
+  EXPECT_EQ(ReadFile(File()),
+            "{\n  \"AutoPresentationMode\":\"perhaps\",\n  \"HideActiveApps\":\"perhaps\"\n}\n");
 }
 
 TEST_F(AppPreferencesTest, AnInvalidFileGivesTheDefaultsAndIsKeptBesideTheNewOne) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fakes/fake_platform.h"
@@ -329,6 +330,7 @@ TEST_F(AppTest, EachSourceIsNamedInTheLog) {
       {RequestSource::DBus, "D-Bus"},
       {RequestSource::Launcher, "a launcher's action"},
       {RequestSource::Url, "a plovix:// address"},
+      {RequestSource::Presentation, "the automatic switch"},
   };
   for (const auto& [source, name] : sources) {
     platform.debugLog.lines.clear();
@@ -350,6 +352,54 @@ TEST_F(AppTest, EveryChangeIsReportedWithTheMenuAlreadyShowingIt) {
   EXPECT_EQ(reported,
             (std::vector<std::string>{"on: Presentation Mode: On", "off: Presentation Mode: Off",
                                       "on: Presentation Mode: On"}));
+}
+
+TEST_F(AppTest, EveryDoneRequestIsReportedWithWhoAskedAndWhetherItSwitched) {
+  app.Event_Open();
+  std::vector<std::tuple<bool, RequestSource, bool>> reported;
+  app.OnPresentationModeDecided([&](bool on, RequestSource source, bool switched) {
+    reported.emplace_back(on, source, switched);
+  });
+  Choose(1);
+  app.RequestPresentationMode(ModeRequest::Activate, RequestSource::DBus);
+  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::Presentation);
+  app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::Launcher);
+  app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::CommandLine);
+  EXPECT_EQ(reported, (std::vector<std::tuple<bool, RequestSource, bool>>{
+                          {true, RequestSource::Menu, true},
+                          {true, RequestSource::DBus, false},
+                          {false, RequestSource::Presentation, true},
+                          {false, RequestSource::Launcher, false},
+                          {true, RequestSource::CommandLine, true}}));
+}
+
+TEST_F(AppTest, WithdrawnRequestsAreAnsweredAsNotDoneAndTheOthersStay) {
+  GivenOptions(true, false, false);
+  app.Event_Open();
+  std::vector<std::string> answers;
+  const auto answer = [&](std::string name) {
+    return [&answers, name](bool done) { answers.push_back(name + (done ? " done" : " dropped")); };
+  };
+  bool once = false;
+  platform.scriptEngine.onRun = [&](ScriptId) {
+    if (once) return;
+    once = true;
+    app.RequestPresentationMode(ModeRequest::Deactivate, RequestSource::Presentation,
+                                answer("presentation off"));
+    app.RequestPresentationMode(ModeRequest::Toggle, RequestSource::DBus, answer("toggle"));
+    app.RequestPresentationMode(ModeRequest::Activate, RequestSource::Presentation,
+                                answer("presentation on"));
+    app.WithdrawRequests(RequestSource::Presentation);
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"presentation off dropped", "presentation on dropped"}));
+  };
+  app.RequestPresentationMode(ModeRequest::Activate, RequestSource::CommandLine,
+                              answer("activate"));
+  EXPECT_EQ(answers,
+            (std::vector<std::string>{"presentation off dropped", "presentation on dropped",
+                                      "activate done", "toggle done"}));
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_EQ(platform.scriptEngine.runs.size(), 2U);
 }
 
 // Requests that come while an action runs (its wait lets other events through) are done after

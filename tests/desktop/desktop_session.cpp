@@ -31,7 +31,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
-DesktopSession::DesktopSession(Tray tray)
+DesktopSession::DesktopSession(Tray tray, Outputs outputs)
     : mHome(mFolder.Path() / "home"), mConfigHome(mFolder.Path() / "home" / ".config") {
   fs::create_directories(mHome);
   const fs::path runtime = mFolder.Path() / "runtime";
@@ -57,7 +57,8 @@ DesktopSession::DesktopSession(Tray tray)
       mEnvironment);
   if (!WaitUntil([&] { return fs::exists(bus); })) throw std::runtime_error("no D-Bus session bus");
 
-  mServer = StartXServer(mEnvironment, "1024x768x24");
+  mServer = outputs == Outputs::Several ? StartXServerWithOutputs(mEnvironment)
+                                        : StartXServer(mEnvironment, "1024x768x24");
   mEnvironment.push_back("DISPLAY=" + mServer.display);
 
   mWindowManager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, mEnvironment);

@@ -21,7 +21,7 @@ class DesktopSession {
  public:
   // Without a tray, the session has none until StartTray.
   enum class Tray { Started, Later };
-  explicit DesktopSession(Tray tray = Tray::Started);
+  explicit DesktopSession(Tray tray = Tray::Started, Outputs outputs = Outputs::One);
   void StartTray();
   ~DesktopSession();
   DesktopSession(const DesktopSession&) = delete;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Platform::FileTooLargeError&) {
     // Set aside unread at the save, like a text that does not load.
   }
-  for (const auto& option : PreferencesModule::Options::All) {
+  for (const auto& option : PreferencesModule::Options::InNewFile) {
     PreferencesModule::ReadOption(store, option);
     PreferencesModule::ReadOptionState(store, option);
   }
@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(again.Load());
   Check(again.Get("HideDesktopIcons") == true);
   // A text that did not load was kept aside, unchanged.
-  if (!loaded) Check(files.files["/fuzz/Plovix/Plovix.pref.bad"] == std::string(
-                         reinterpret_cast<const char*>(data), size));
+  if (!loaded)
+    Check(files.files["/fuzz/Plovix/Plovix.pref.bad"] ==
+          std::string(reinterpret_cast<const char*>(data), size));
   // Writing what was loaded gives the same text again.
   Check(again.Save());
   Check(files.files[kFile] == saved);

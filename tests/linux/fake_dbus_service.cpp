@@ -127,4 +127,26 @@ bool FakeDBusService::HasOwner(const std::string& name) const {
   return owned != FALSE;
 }
 
+void FakeDBusService::Emit(const std::string& interface, const std::string& signal,
+                           GVariant* parameters) const {
+  g_dbus_connection_emit_signal(mState->bus, nullptr, mState->path.c_str(), interface.c_str(),
+                                signal.c_str(), parameters, nullptr);
+  g_dbus_connection_flush_sync(mState->bus, nullptr, nullptr);
+}
+
+void FakeDBusService::Settle() const {
+  // A reply is sent as its handler returns, on the service's loop: after it, this runs there.
+  std::promise<void> done;
+  g_main_context_invoke(
+      mState->context,
+      [](gpointer promise) {
+        static_cast<std::promise<void>*>(promise)->set_value();
+        return G_SOURCE_REMOVE;
+      },
+      &done);
+  done.get_future().wait();
+  // The bus answers after it has taken every message sent before the question.
+  HasOwner(mState->name);
+}
+
 }  // namespace Support

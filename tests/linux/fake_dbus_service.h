@@ -31,6 +31,10 @@ class FakeDBusService {
 
   // Whether the name has an owner on the service's bus.
   bool HasOwner(const std::string& name) const;
+  // Sends a signal of the object to every listener, as the name's owner.
+  void Emit(const std::string& interface, const std::string& signal, GVariant* parameters) const;
+  // Once this returns, the bus has the replies given and the signals sent so far.
+  void Settle() const;
   ~FakeDBusService();
   FakeDBusService(const FakeDBusService&) = delete;
   FakeDBusService& operator=(const FakeDBusService&) = delete;

@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "app/presentation_windows.h"
 #include "desktop/desktop_session.h"
 #include "linux/fake_notification_server.h"
 #include "linux/linux_session.h"
@@ -202,6 +203,39 @@ TEST(LinuxActionsTest, OtherWindowsAreMinimisedAndExactlyThoseComeBack) {
       [&] { return windows.State(editor) == 1 && windows.State(browser) == 1; }));
   EXPECT_EQ(windows.State(minimised), 3U);
   EXPECT_EQ(windows.State(slides), 1U);
+}
+
+// A presentation program's full-screen window is told apart by the table of presentation windows:
+// Impress's slide show has the product's class, which says nothing by itself.
+TEST(LinuxActionsTest, FullScreenPresentationWindowsStayOnTheScreen) {
+  Desktop::DesktopSession desktop;
+  Support::X11TestWindows windows(desktop.Display());
+  const xcb_window_t show =
+      windows.CreateDescribed({"libreoffice", "LibreOffice 7.4", "Presenting: talk", "", true});
+  const xcb_window_t okular =
+      windows.CreateDescribed({"okular", "okular", "talk.pdf \xe2\x80\x93 Presentation", "", true});
+  const xcb_window_t film = windows.CreateDescribed({"mpv", "mpv", "film.mp4 - mpv", "", true});
+  // A presentation program's window that is not full screen is no presentation.
+  const xcb_window_t reader = windows.CreateDescribed({"evince", "Evince", "talk.pdf", "", false});
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    for (const xcb_window_t window : {show, okular, film, reader}) {
+      if (!windows.Managed(window) || windows.State(window) != 1) return false;
+    }
+    return true;
+  }));
+
+  Support::TestJournal journal;
+  LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log,
+                           IsPresentationWindow);
+  engine.Run({PresentationAction::HideActiveApps, true}, "");
+  EXPECT_TRUE(
+      Desktop::WaitUntil([&] { return windows.State(film) == 3 && windows.State(reader) == 3; }));
+  EXPECT_EQ(windows.State(show), 1U);
+  EXPECT_EQ(windows.State(okular), 1U);
+
+  engine.Run({PresentationAction::HideActiveApps, false}, "");
+  EXPECT_TRUE(
+      Desktop::WaitUntil([&] { return windows.State(film) == 1 && windows.State(reader) == 1; }));
 }
 
 // The restore journal against the real components. An engine that goes away without Restore is a

@@ -53,6 +53,47 @@ xcb_window_t X11TestWindows::Make(const std::optional<std::string>& classPropert
   return window;
 }
 
+xcb_window_t X11TestWindows::CreateDescribed(const Described& described) {
+  const xcb_window_t window =
+      Make(described.instance + '\0' + described.className + '\0', described.title, false);
+  SetProperty(window, "_NET_WM_NAME", "UTF8_STRING", 8, described.title);
+  if (!described.role.empty()) SetProperty(window, "WM_WINDOW_ROLE", "STRING", 8, described.role);
+  if (described.fullScreen) {
+    const xcb_atom_t state = Atom("_NET_WM_STATE_FULLSCREEN");
+    SetProperty(window, "_NET_WM_STATE", "ATOM", 32,
+                std::string(reinterpret_cast<const char*>(&state), sizeof state));
+  }
+  Show(window);
+  return window;
+}
+
+void X11TestWindows::SetFullScreen(xcb_window_t window, bool fullScreen) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom("_NET_WM_STATE");
+  message.data.data32[0] = fullScreen ? 1 : 0;
+  message.data.data32[1] = Atom("_NET_WM_STATE_FULLSCREEN");
+  message.data.data32[3] = 1;
+  xcb_send_event(mConnection, 0, mScreen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(mConnection);
+}
+
+void X11TestWindows::SetProperty(xcb_window_t window, const char* name, const char* type,
+                                 std::uint8_t format, const std::string& bytes) {
+  xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, window, Atom(name), Atom(type), format,
+                      static_cast<std::uint32_t>(bytes.size() / (format / 8)), bytes.data());
+  xcb_flush(mConnection);
+}
+
+void X11TestWindows::Destroy(xcb_window_t window) {
+  xcb_destroy_window(mConnection, window);
+  xcb_flush(mConnection);
+}
+
 void X11TestWindows::Minimise(xcb_window_t window) {
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;

@@ -22,6 +22,22 @@ class X11TestWindows {
   xcb_window_t Create(const std::string& wmClass, bool mapped = true);
   // A shown top-level window whose WM_CLASS property holds exactly these bytes, or none at all.
   xcb_window_t CreateWithClassProperty(const std::optional<std::string>& property);
+  // A shown top-level window as a presentation program makes one; in full screen from the start
+  // if told, as a client asks for it before it shows its window.
+  struct Described {
+    std::string instance;
+    std::string className;
+    std::string title;
+    std::string role;
+    bool fullScreen = false;
+  };
+  xcb_window_t CreateDescribed(const Described& described);
+  // Asks the window manager to put the window in full screen or out of it, as its client would.
+  void SetFullScreen(xcb_window_t window, bool fullScreen);
+  // Sets a property to exactly these bytes, of any type and format, as any client may.
+  void SetProperty(xcb_window_t window, const char* name, const char* type, std::uint8_t format,
+                   const std::string& bytes);
+  void Destroy(xcb_window_t window);
   // Asks the window manager to minimise the window, as a user would; and to show it again.
   void Minimise(xcb_window_t window);
   void Show(xcb_window_t window);
@@ -33,9 +49,9 @@ class X11TestWindows {
   // The ICCCM state: 1 normal, 3 iconic, 0 none yet.
   std::uint32_t State(xcb_window_t window);
   bool Managed(xcb_window_t window);
+  xcb_atom_t Atom(const char* name);
 
  private:
-  xcb_atom_t Atom(const char* name);
   xcb_window_t Make(const std::optional<std::string>& classProperty, const std::string& name,
                     bool mapped);
 

@@ -40,6 +40,7 @@ extern "C" __attribute__((visibility("default"))) const char plovix_desktop_serv
     PLOVIX_VERSION;
 
 extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
-plovix_create_desktop_services(xcb_connection_t*, Platform::Files&, Platform::DebugLog& log) {
+plovix_create_desktop_services(xcb_connection_t*, const Platform::PresentationWindowTest&,
+                               Platform::Files&, Platform::DebugLog& log) {
   return new FakeServices(log);
 }

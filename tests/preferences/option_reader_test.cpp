@@ -67,5 +67,34 @@ TEST_F(OptionReaderTest, AValueThatIsNoBooleanReadsAsTheDefault) {
   EXPECT_FALSE(ReadOption(store, Options::DisableNotifications));
 }
 
+struct AutomaticSwitchCase {
+  const char* stored;  // nullptr: the file has no such member
+  bool expected;
+};
+
+class AutomaticSwitchTest : public OptionReaderTest,
+                            public ::testing::WithParamInterface<AutomaticSwitchCase> {};
+
+TEST_P(AutomaticSwitchTest, ReadsLikeTheOtherOptions) {
+  if (GetParam().stored != nullptr) {
+    store["AutoPresentationMode"] = PreferenceValue::parse(GetParam().stored);
+  }
+  EXPECT_EQ(ReadOption(store, Options::AutoPresentationMode), GetParam().expected);
+  EXPECT_EQ(ReadOptionState(store, Options::AutoPresentationMode), GetParam().expected ? 1 : 0);
+  if (GetParam().stored == nullptr) {
+    EXPECT_THROW(store.Get("AutoPresentationMode"), PreferenceNotFoundException);
+  } else {
+    // Read, never rewritten: a hand edit stays as it was.
+    EXPECT_EQ(store.Get("AutoPresentationMode"), PreferenceValue::parse(GetParam().stored));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AutomaticSwitchTest,
+    ::testing::Values(AutomaticSwitchCase{nullptr, false}, AutomaticSwitchCase{"true", true},
+                      AutomaticSwitchCase{"false", false}, AutomaticSwitchCase{R"("Yes")", true},
+                      AutomaticSwitchCase{"0", false}, AutomaticSwitchCase{R"("perhaps")", false},
+                      AutomaticSwitchCase{"null", false}, AutomaticSwitchCase{"[true]", false}));
+
 }  // namespace
 }  // namespace PreferencesModule

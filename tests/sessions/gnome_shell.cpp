@@ -115,9 +115,13 @@ void Screenshot(const SessionBusClient& bus, const fs::path& file) {
 
 std::vector<std::string> XwaylandDisplays(const std::string& log) {
   static const std::regex kLine("Using public X11 display (:[0-9]+), \\(using (:[0-9]+)");
-  std::smatch match;
-  if (!std::regex_search(log, match, kLine)) return {};
-  return {match[1].str(), match[2].str()};
+  // A session started again appends to the log of the one before: the last displays are its own.
+  std::vector<std::string> displays;
+  for (auto line = std::sregex_iterator(log.begin(), log.end(), kLine);
+       line != std::sregex_iterator(); ++line) {
+    displays = {(*line)[1].str(), (*line)[2].str()};
+  }
+  return displays;
 }
 
 void RemoveStaleDisplay(const std::string& display) {

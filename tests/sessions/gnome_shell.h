@@ -26,8 +26,8 @@ std::vector<std::string> EnableAppIndicator();
 // The shell's own picture of its screen, written by the shell (as the session's user) to the file.
 void Screenshot(const SessionBusClient& bus, const std::filesystem::path& file);
 
-// The X11 displays of the shell's Xwayland as its log names them: the public one and the one for
-// its own services; nothing before the shell has started Xwayland.
+// The X11 displays of the shell's Xwayland as its log names them last: the public one and the one
+// for its own services; nothing before the shell has started Xwayland.
 std::vector<std::string> XwaylandDisplays(const std::string& log);
 // The lock file and socket of a display whose Xwayland has gone: a killed shell leaves them.
 void RemoveStaleDisplay(const std::string& display);

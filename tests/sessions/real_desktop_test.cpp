@@ -18,6 +18,7 @@
 #include "sessions/gnome_shell.h"
 #include "sessions/real_session.h"
 #include "sessions/screen_managers.h"
+#include "sessions/session_failure_screenshot.h"
 #include "sessions/status_notifier_menu.h"
 #include "support/temporary_folder.h"
 
@@ -43,14 +44,7 @@ class RealDesktopTest : public ::testing::TestWithParam<DesktopKind> {
         << "Plovix's icon is not in the panel";
   }
 
-  void TearDown() override {
-    if (HasFailure() && session) {
-      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-      std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".png";
-      for (char& c : name) c = c == '/' ? '_' : c;
-      session->Screenshot(fs::path(PLOVIX_TEST_SCREENSHOTS) / name);
-    }
-  }
+  void TearDown() override { KeepScreenshotOnFailure(session.get()); }
 
   std::string FirstLabel() const { return menu->Entries().at(0).label; }
   void Switch(bool on) {

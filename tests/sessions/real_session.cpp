@@ -1,6 +1,8 @@
 #include "sessions/real_session.h"
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +61,20 @@ std::vector<pid_t> Marked(const std::string& marker) {
     }
   }
   return pids;
+}
+
+// Whether a program connecting to the socket now is taken.
+bool Listening(const fs::path& socket) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket.native().size() >= sizeof address.sun_path) return false;
+  socket.native().copy(address.sun_path, sizeof address.sun_path - 1);
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const bool taken =
+      ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(probe);
+  return taken;
 }
 
 }  // namespace
@@ -149,6 +165,16 @@ const DesktopFacts& Facts(DesktopKind kind) {
     facts.gnomeSession = true;
     return facts;
   }();
+  static const DesktopFacts kGnomeTwoMonitors = [] {
+    DesktopFacts facts = kGnome;
+    facts.name = "GNOMEWithTwoMonitors";
+    // The shell draws both monitors in software: its start takes longer on a loaded machine.
+    facts.startSeconds = 90;
+    facts.session = {
+        "gnome-shell", "--headless",        "--wayland", "--virtual-monitor",
+        "1280x800",    "--virtual-monitor", "1280x800",  "--wayland-display=wayland-plovix"};
+    return facts;
+  }();
   switch (kind) {
     case DesktopKind::Xfce:
       return kXfce;
@@ -162,13 +188,16 @@ const DesktopFacts& Facts(DesktopKind kind) {
       return kKde;
     case DesktopKind::GnomeSession:
       return kGnomeSession;
+    case DesktopKind::GnomeTwoMonitors:
+      return kGnomeTwoMonitors;
     case DesktopKind::GnomeWithoutTray:
       break;
   }
   return kGnomeWithoutTray;
 }
 
-RealSession::RealSession(DesktopKind kind) : mKind(kind), mRoot(mFolder.Path() / "session") {
+RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
+    : mKind(kind), mOutputs(outputs), mRoot(mFolder.Path() / "session") {
   // The session's user must reach its folders.
   fs::permissions(mFolder.Path(),
                   fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -227,7 +256,8 @@ std::unique_ptr<::Desktop::Process> RealSession::StartBus(
                 "--config-file=" + (mRoot / "bus.conf").string(),
                 "--address=unix:path=" + socket.string()}),
       environment);
-  if (!::Desktop::WaitUntil([&] { return fs::exists(socket); })) {
+  // The socket's file is there once the daemon has bound it, a moment before it listens.
+  if (!::Desktop::WaitUntil([&] { return Listening(socket); })) {
     throw std::runtime_error("no bus at " + socket.string());
   }
   return daemon;
@@ -236,7 +266,9 @@ std::unique_ptr<::Desktop::Process> RealSession::StartBus(
 bool RealSession::StartOnce() {
   std::vector<std::string> environment = mEnvironment;
   if (!Desktop().wayland) {
-    mServer = ::Desktop::StartXServer({mMarker, mPath}, "1280x800x24");
+    mServer = mOutputs == ::Desktop::Outputs::Several
+                  ? ::Desktop::StartXServerWithOutputs({mMarker, mPath})
+                  : ::Desktop::StartXServer({mMarker, mPath}, "1280x800x24");
     environment.push_back("DISPLAY=" + mServer.display);
     // UTF-8, so that xwininfo can tell window names such as "Desktop — Plasma".
     mToolEnvironment = {mPath, "DISPLAY=" + mServer.display, "LANG=C.UTF-8"};

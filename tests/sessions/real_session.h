@@ -14,8 +14,17 @@ namespace Sessions {
 
 // GnomeWithoutTray: GNOME Shell without the AppIndicator extension, which shows no status icons.
 // GnomeSession: GNOME Shell started by gnome-session, with gnome-settings-daemon's screen saver
-// proxy.
-enum class DesktopKind { Xfce, Mate, Cinnamon, Gnome, Kde, GnomeWithoutTray, GnomeSession };
+// proxy. GnomeTwoMonitors: GNOME Shell with two virtual monitors side by side.
+enum class DesktopKind {
+  Xfce,
+  Mate,
+  Cinnamon,
+  Gnome,
+  Kde,
+  GnomeWithoutTray,
+  GnomeSession,
+  GnomeTwoMonitors
+};
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
 struct DesktopFacts {
@@ -61,7 +70,8 @@ const DesktopFacts& Facts(DesktopKind kind);
 // marker in its environment; exactly those are ended with the session.
 class RealSession {
  public:
-  explicit RealSession(DesktopKind kind);
+  // An X11 desktop's X server has one output, or several for xrandr to turn on and mirror.
+  explicit RealSession(DesktopKind kind, ::Desktop::Outputs outputs = ::Desktop::Outputs::One);
   ~RealSession();
   RealSession(const RealSession&) = delete;
   RealSession& operator=(const RealSession&) = delete;
@@ -108,6 +118,7 @@ class RealSession {
   void EndEveryProcess();
 
   DesktopKind mKind;
+  ::Desktop::Outputs mOutputs;
   Support::TemporaryFolder mFolder;
   std::filesystem::path mRoot;
   std::string mMarker;

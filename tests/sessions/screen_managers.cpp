@@ -137,6 +137,7 @@ std::vector<ScreenManager> ScreenManagers(DesktopKind kind) {
     case DesktopKind::Gnome:
     case DesktopKind::GnomeWithoutTray:
     case DesktopKind::GnomeSession:
+    case DesktopKind::GnomeTwoMonitors:
       break;
   }
   return {kSessionManager};

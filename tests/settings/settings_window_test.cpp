@@ -6,6 +6,7 @@
 #include "fakes/fake_platform.h"
 #include "preferences/preferences_module.h"
 #include "settings/website.h"
+#include "support/default_preferences.h"
 
 namespace Settings {
 namespace {
@@ -92,7 +93,11 @@ TEST_F(SettingsWindowTest, TheControlsAreBuiltInOrderWithTheirGeometry) {
   };
   std::vector<std::string> kindsAndNames;
   for (const auto& row : expected) kindsAndNames.push_back(row.kindAndName);
-  EXPECT_EQ(window.order, kindsAndNames);
+  // The eight come first; the automatic switch's two controls follow them (tested below).
+  ASSERT_GE(window.order.size(), kindsAndNames.size());
+  EXPECT_EQ(std::vector<std::string>(window.order.begin(),
+                                     window.order.begin() + std::ssize(kindsAndNames)),
+            kindsAndNames);
 
   std::vector<const Platform::ControlProperties*> built;
   for (const auto& box : window.checkBoxes) built.push_back(&box->properties);
@@ -124,6 +129,40 @@ TEST_F(SettingsWindowTest, TheControlsAreBuiltInOrderWithTheirGeometry) {
     EXPECT_EQ(p.textColor, (Platform::Color{0, 0, 0}));
     EXPECT_EQ(p.buttonStyle, 0);
     EXPECT_FALSE(p.isDefault || p.isCancel);
+  }
+}
+
+TEST_F(SettingsWindowTest, TheAutomaticSwitchIsBuiltAfterTheEightInTheFreeSpace) {
+  Start();
+  FakeWindow& window = OpenSettings();
+  EXPECT_EQ(window.order, (std::vector<std::string>{
+                              "check box chkHideDesktopIcons", "check box chkDisableNotifications",
+                              "check box chkHideActiveApps", "label lblPresentationOptions",
+                              "label lblAppOptions", "check box chkLaunchAtLogin",
+                              "label lblVisitWebsite", "push button btnClose", "label lblAutomatic",
+                              "check box chkAutoPresentationMode"}));
+
+  const ControlRow rows[] = {
+      {"lblAutomatic", "Automatic", 20, 252, 200, 20, 8},
+      {"chkAutoPresentationMode", "Switch On When Presenting", 20, 284, 260, 20, 9},
+  };
+  const Platform::ControlProperties* built[] = {
+      &window.LabelNamed("lblAutomatic").properties,
+      &window.CheckBoxNamed("chkAutoPresentationMode").properties};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const ControlRow& row = rows[i];
+    const Platform::ControlProperties& p = *built[i];
+    SCOPED_TRACE(row.kindAndName);
+    EXPECT_EQ(p.text, row.text);
+    EXPECT_EQ((std::vector<int>{p.left, p.top, p.width, p.height, p.tabIndex}),
+              (std::vector<int>{row.left, row.top, row.width, row.height, row.tabIndex}));
+    EXPECT_TRUE(p.lockLeft && p.lockTop && !p.lockRight && !p.lockBottom);
+    EXPECT_TRUE(p.tabStop && p.enabled && p.visible && p.autoDeactivate);
+    EXPECT_EQ(p.textFont, "System");
+    EXPECT_EQ(p.textSize, 0);
+    EXPECT_FALSE(p.bold || p.italic || p.underline || p.transparent || p.multiline);
+    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(p.textColor, (Platform::Color{0, 0, 0}));
   }
 }
 
@@ -222,6 +261,46 @@ TEST_F(SettingsWindowTest, TheLoginBoxStoresSavesAndAppliesTheLoginItemButLeaves
   EXPECT_TRUE(platform.loginItems.entries.empty());
   EXPECT_EQ(platform.debugLog.lines.back(), "Removed from launch list");
   EXPECT_EQ(Entry(3).state, 7);
+}
+
+TEST_F(SettingsWindowTest, TheAutomaticSwitchShowsTheStoredOptionAndWritesNothingWhenOpened) {
+  Start(R"({"AutoPresentationMode":true,"HideDesktopIcons":false})");
+  platform.files.replaced.clear();
+  EXPECT_EQ(OpenSettings().CheckBoxNamed("chkAutoPresentationMode").state, 1);
+  EXPECT_TRUE(platform.files.replaced.empty());
+}
+
+TEST_F(SettingsWindowTest, TheAutomaticSwitchIsOffAndUnwrittenUntilItsBoxIsClicked) {
+  Start();
+  FakeWindow& window = OpenSettings();
+  EXPECT_EQ(window.CheckBoxNamed("chkAutoPresentationMode").state, 0);
+  window.ButtonNamed("btnClose").Press();
+  app.Event_Close();
+  EXPECT_EQ(StoredFile(), Support::kDefaultPreferencesFile);
+}
+
+TEST_F(SettingsWindowTest, TheAutomaticSwitchBoxStoresAndSavesAtOnceAndNothingElse) {
+  Start();
+  FakeWindow& window = OpenSettings();
+  // Menu check marks changed behind the window's back show whether the menu is refreshed.
+  Entry(3).state = 7;
+  FakeCheckBox& box = window.CheckBoxNamed("chkAutoPresentationMode");
+
+  box.Click();
+  EXPECT_EQ(PreferencesModule::Preferences->Get("AutoPresentationMode"), true);
+  EXPECT_EQ(StoredFile(),
+            "{\n  \"DisableNotifications\":true,\n  \"HideActiveApps\":true,\n"
+            "  \"HideDesktopIcons\":true,\n  \"AppLaunchAtLogin\":false,\n"
+            "  \"AutoPresentationMode\":true\n}\n");
+
+  box.Click();
+  EXPECT_EQ(PreferencesModule::Preferences->Get("AutoPresentationMode"), false);
+  EXPECT_NE(StoredFile().find("\"AutoPresentationMode\":false"), std::string::npos);
+  EXPECT_EQ(Entry(3).state, 7);
+  EXPECT_FALSE(app.APPPresentationMode);
+  EXPECT_TRUE(platform.loginItems.entries.empty());
+  EXPECT_TRUE(platform.scriptEngine.runs.empty());
+  EXPECT_EQ(platform.debugLog.lines.size(), 2U);  // only the Settings choice's two lines
 }
 
 TEST_F(SettingsWindowTest, AFailedSaveIsReportedAndTheHandlerGoesOn) {

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/screen_keeper.h"
 #include "platform/script_engine.h"
+#include "platform/window_facts.h"
 
 struct xcb_connection_t;
 
@@ -28,9 +29,11 @@ class DesktopServices {
 };
 
 // The module's entry point, looked up by this name. The services use the X connection (none on
-// Wayland), the files and the log they are given, which outlive them.
-using CreateDesktopServices = DesktopServices* (*)(xcb_connection_t* x11, Files& files,
-                                                   DebugLog& log);
+// Wayland), the test of presentation windows, the files and the log they are given, which
+// outlive them.
+using CreateDesktopServices = DesktopServices* (*)(xcb_connection_t* x11,
+                                                   const PresentationWindowTest& isPresentation,
+                                                   Files& files, DebugLog& log);
 inline constexpr const char* kCreateDesktopServices = "plovix_create_desktop_services";
 // The version of Plovix the module was built with (a text), looked up by this name: only a module
 // of the executable's own version is used, since an update may replace the module while an older

@@ -13,9 +13,10 @@ namespace {
 
 class ModuleServices : public DesktopServices {
  public:
-  ModuleServices(xcb_connection_t* x11, Files& files, DebugLog& log)
+  ModuleServices(xcb_connection_t* x11, const PresentationWindowTest& isPresentation, Files& files,
+                 DebugLog& log)
       : mJournal(files, RestoreJournal::DefaultFile(), log),
-        mEngine(x11, mJournal, log),
+        mEngine(x11, mJournal, log, isPresentation),
         mKeeper(x11) {}
 
   ScriptEngine& Engine() override { return mEngine; }
@@ -36,9 +37,10 @@ extern "C" __attribute__((visibility("default"))) const char plovix_desktop_serv
     PLOVIX_VERSION;
 
 extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
-plovix_create_desktop_services(xcb_connection_t* x11, Platform::Files& files,
-                               Platform::DebugLog& log) {
-  return new Platform::Linux::ModuleServices(x11, files, log);
+plovix_create_desktop_services(xcb_connection_t* x11,
+                               const Platform::PresentationWindowTest& isPresentation,
+                               Platform::Files& files, Platform::DebugLog& log) {
+  return new Platform::Linux::ModuleServices(x11, isPresentation, files, log);
 }
 
 static_assert(std::is_same_v<decltype(&plovix_create_desktop_services),

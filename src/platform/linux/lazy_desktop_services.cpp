@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/linux/elf_file.h"
 
@@ -15,8 +16,13 @@ namespace Platform::Linux {
 namespace fs = std::filesystem;
 
 LazyDesktopServices::LazyDesktopServices(std::vector<fs::path> modules, xcb_connection_t* x11,
-                                         Files& files, DebugLog& log)
-    : mModules(std::move(modules)), mX11(x11), mFiles(files), mLog(log) {}
+                                         Files& files, DebugLog& log,
+                                         PresentationWindowTest isPresentation)
+    : mModules(std::move(modules)),
+      mX11(x11),
+      mIsPresentation(std::move(isPresentation)),
+      mFiles(files),
+      mLog(log) {}
 
 LazyDesktopServices::~LazyDesktopServices() = default;
 
@@ -102,7 +108,7 @@ std::unique_ptr<DesktopServices> LazyDesktopServices::Load(const fs::path& modul
           ": start Plovix again.";
   } else {
     try {
-      return std::unique_ptr<DesktopServices>(create(mX11, mFiles, mLog));
+      return std::unique_ptr<DesktopServices>(create(mX11, mIsPresentation, mFiles, mLog));
     } catch (const std::exception& failure) {
       why = failure.what();
       return nullptr;

@@ -17,9 +17,10 @@ namespace Platform::Linux {
 // services do nothing: the status icon and the settings still work.
 class LazyDesktopServices : public ScriptEngine, public ScreenKeeper {
  public:
-  // The module is the first of the candidates that loads.
+  // The module is the first of the candidates that loads. The full-screen windows that the test
+  // takes for presentations are left on the screen when the other windows are minimised.
   LazyDesktopServices(std::vector<std::filesystem::path> modules, xcb_connection_t* x11,
-                      Files& files, DebugLog& log);
+                      Files& files, DebugLog& log, PresentationWindowTest isPresentation = {});
   ~LazyDesktopServices() override;
   LazyDesktopServices(const LazyDesktopServices&) = delete;
   LazyDesktopServices& operator=(const LazyDesktopServices&) = delete;
@@ -44,6 +45,7 @@ class LazyDesktopServices : public ScriptEngine, public ScreenKeeper {
 
   std::vector<std::filesystem::path> mModules;
   xcb_connection_t* mX11;
+  PresentationWindowTest mIsPresentation;
   Files& mFiles;
   DebugLog& mLog;
   std::unique_ptr<DesktopServices> mServices;

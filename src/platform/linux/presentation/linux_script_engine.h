@@ -9,6 +9,7 @@
 #include "platform/linux/presentation/desktop_change.h"
 #include "platform/linux/presentation/restore_journal.h"
 #include "platform/script_engine.h"
+#include "platform/window_facts.h"
 
 namespace Platform::Linux {
 
@@ -20,8 +21,10 @@ class SessionBus;
 // restore journal, so that what a crash or a kill left changed is put back at the next start.
 class LinuxScriptEngine : public ScriptEngine {
  public:
-  // The X11 connection to find the other windows on: Qt's own, or none (Wayland, no display).
-  LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& journal, DebugLog& log);
+  // The X11 connection to find the other windows on: Qt's own, or none (Wayland, no display);
+  // the full-screen windows that the test takes for presentations are left on the screen.
+  LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& journal, DebugLog& log,
+                    const PresentationWindowTest& isPresentation = {});
   ~LinuxScriptEngine() override;
 
   void Run(ScriptId id, std::string_view source) override;

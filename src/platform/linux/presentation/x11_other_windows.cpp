@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/linux/presentation/journal_entry.h"
 
@@ -26,6 +27,8 @@ constexpr auto kMinimiseBound = std::chrono::seconds(5);
 constexpr auto kMinimiseLook = std::chrono::milliseconds(10);
 // In 32-bit units, as the X protocol counts: more of a class is never needed to tell it apart.
 constexpr std::uint32_t kMaxClassProperty = 2048;
+// The same for a title or a role: its start tells a presentation apart.
+constexpr std::uint32_t kMaxTextProperty = 256;
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -41,6 +44,24 @@ std::string Lowered(const std::string& text) {
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lowered;
+}
+
+// Text up to its first NUL.
+std::string TextOf(const char* bytes, std::uint32_t length) {
+  const std::string text(bytes, length);
+  return text.substr(0, text.find('\0'));
+}
+
+// An 8-bit text property, or nothing where it is missing or of another format.
+std::string TextProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+  std::string text;
+  if (reply != nullptr && reply->format == 8) {
+    text = TextOf(static_cast<const char*>(xcb_get_property_value(reply)),
+                  static_cast<std::uint32_t>(xcb_get_property_value_length(reply)));
+  }
+  std::free(reply);
+  return text;
 }
 
 bool Contains(const xcb_ewmh_get_atoms_reply_t& atoms, xcb_atom_t atom) {
@@ -86,14 +107,21 @@ struct X11OtherWindows::Facts {
   bool normal = true;  // no type: a normal window, by the rules
   bool hidden = false;
   bool iconic = false;
+  bool fullScreen = false;
   std::string instance;
   std::string className;
+  std::string title;
+  std::string role;
   Identity identity;
 };
 
 X11OtherWindows::X11OtherWindows(RestoreJournal& journal, DebugLog& log,
-                                 xcb_connection_t* connection)
-    : mJournal(journal), mLog(log), mConnection(connection) {}
+                                 xcb_connection_t* connection,
+                                 PresentationWindowTest isPresentation)
+    : mJournal(journal),
+      mLog(log),
+      mConnection(connection),
+      mIsPresentation(std::move(isPresentation)) {}
 
 X11OtherWindows::~X11OtherWindows() {
   if (mEwmhReady) xcb_ewmh_connection_wipe(&mEwmh);
@@ -125,6 +153,7 @@ bool X11OtherWindows::Ready() {
     mEwmhReady = xcb_ewmh_init_atoms_replies(&mEwmh, cookies, nullptr) != 0;
     mWmChangeState = Atom(mConnection, "WM_CHANGE_STATE");
     mWmState = Atom(mConnection, "WM_STATE");
+    mWmWindowRole = Atom(mConnection, "WM_WINDOW_ROLE");
     // Clients' processes are known to X-Resource 1.2 and later.
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(mConnection, &xcb_res_id);
     if (res != nullptr && res->present != 0) {
@@ -145,7 +174,7 @@ bool X11OtherWindows::Usable() const {
 
 std::vector<X11OtherWindows::Facts> X11OtherWindows::Ask(const std::vector<xcb_window_t>& windows) {
   struct Cookies {
-    xcb_get_property_cookie_t type, state, wmState, pid, wmClass;
+    xcb_get_property_cookie_t type, state, wmState, pid, wmClass, netName, name, role;
     xcb_res_query_client_ids_cookie_t client;
   };
   std::vector<Cookies> cookies;
@@ -158,6 +187,11 @@ std::vector<X11OtherWindows::Facts> X11OtherWindows::Ask(const std::vector<xcb_w
                        xcb_ewmh_get_wm_pid(&mEwmh, window),
                        xcb_get_property(mConnection, 0, window, XCB_ATOM_WM_CLASS,
                                         XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxClassProperty),
+                       xcb_ewmh_get_wm_name(&mEwmh, window),
+                       xcb_get_property(mConnection, 0, window, XCB_ATOM_WM_NAME,
+                                        XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextProperty),
+                       xcb_get_property(mConnection, 0, window, mWmWindowRole,
+                                        XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextProperty),
                        mClientIds ? xcb_res_query_client_ids(mConnection, 1, &spec)
                                   : xcb_res_query_client_ids_cookie_t{}});
   }
@@ -172,6 +206,7 @@ std::vector<X11OtherWindows::Facts> X11OtherWindows::Ask(const std::vector<xcb_w
     }
     if (xcb_ewmh_get_wm_state_reply(&mEwmh, cookies[i].state, &atoms, nullptr) != 0) {
       each.hidden = Contains(atoms, mEwmh._NET_WM_STATE_HIDDEN);
+      each.fullScreen = Contains(atoms, mEwmh._NET_WM_STATE_FULLSCREEN);
       xcb_ewmh_get_atoms_reply_wipe(&atoms);
     }
     xcb_generic_error_t* error = nullptr;
@@ -198,6 +233,15 @@ std::vector<X11OtherWindows::Facts> X11OtherWindows::Ask(const std::vector<xcb_w
       }
     }
     std::free(wmClass);
+    xcb_ewmh_get_utf8_strings_reply_t netName;
+    if (xcb_ewmh_get_wm_name_reply(&mEwmh, cookies[i].netName, &netName, nullptr) != 0) {
+      each.title = TextOf(netName.strings, netName.strings_len);
+      xcb_ewmh_get_utf8_strings_reply_wipe(&netName);
+      xcb_discard_reply(mConnection, cookies[i].name.sequence);
+    } else {
+      each.title = TextProperty(mConnection, cookies[i].name);
+    }
+    each.role = TextProperty(mConnection, cookies[i].role);
     each.identity.wmClass = ClassText(each.instance, each.className);
     if (mClientIds) {
       xcb_generic_error_t* clientError = nullptr;
@@ -259,7 +303,9 @@ void X11OtherWindows::Apply() {
     const std::string instance = Lowered(each.instance);
     const std::string className = Lowered(each.className);
     if (std::any_of(kPresentationClasses.begin(), kPresentationClasses.end(),
-                    [&](const char* known) { return instance == known || className == known; })) {
+                    [&](const char* known) { return instance == known || className == known; }) ||
+        (each.fullScreen && mIsPresentation &&
+         mIsPresentation({each.instance, each.className, each.title, each.role}))) {
       continue;
     }
     if (entry["windows"].size() >= kMaxWindows) {

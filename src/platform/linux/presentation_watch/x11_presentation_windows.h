@@ -1,0 +1,79 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/debug_log.h"
+#include "platform/presentation_watcher.h"
+#include "platform/window_facts.h"
+
+namespace Platform::Linux {
+
+// The presentations on an X11 desktop: each is a window of the window manager's client list
+// (_NET_CLIENT_LIST) that is full screen (_NET_WM_STATE_FULLSCREEN) and that the test given
+// takes for a presentation by its class, title and role. Learns of every change from the
+// property events of the root window and of the listed windows, which Event is given as the
+// event loop receives them: nothing is asked of the X server in between. A window whose facts
+// cannot be read, because it is gone or they are malformed, is no presentation.
+class X11PresentationWindows : public PresentationWatcher {
+ public:
+  // The connection is not owned (Qt's own, in the application); none makes this see nothing.
+  // Watching starts with the first receiver.
+  X11PresentationWindows(xcb_connection_t* connection, PresentationWindowTest isPresentation,
+                         DebugLog& log);
+  X11PresentationWindows(const X11PresentationWindows&) = delete;
+  X11PresentationWindows& operator=(const X11PresentationWindows&) = delete;
+
+  void SetEventReceiver(PresentationEvents* receiver) override;
+  // An event of the connection, on the thread of the event loop. Any event may come: those of
+  // no interest here are let be, and none is used up.
+  void Event(const xcb_generic_event_t& event);
+
+  // The most windows watched at once: a client that floods the desktop with windows costs a
+  // bounded amount of memory and time.
+  static constexpr std::size_t kMaxWindows = 4096;
+
+ private:
+  enum Property { kClass, kNetName, kName, kRole, kState, kPropertyCount };
+  using Properties = std::array<bool, kPropertyCount>;
+  static constexpr Properties kAllProperties{true, true, true, true, true};
+
+  struct Window {
+    WindowFacts facts;
+    std::optional<std::string> netName;
+    std::string name;
+    bool fullScreen = false;
+    std::optional<PresentationId> presentation;
+  };
+
+  bool Start();
+  bool Usable() const;
+  void ReadClientList();
+  void Watch(const std::vector<xcb_window_t>& windows);
+  // Reads the properties of the windows; a window that cannot be read is dropped.
+  void Read(const std::vector<xcb_window_t>& windows, const Properties& which);
+  void Decide(Window& window);
+  void Drop(xcb_window_t window);
+
+  xcb_connection_t* mConnection;
+  PresentationWindowTest mIsPresentation;
+  DebugLog& mLog;
+  PresentationEvents* mReceiver = nullptr;
+  bool mStarted = false;
+  bool mToldOfLimit = false;
+  xcb_window_t mRoot = XCB_NONE;
+  xcb_atom_t mClientList = XCB_ATOM_NONE;
+  std::array<xcb_atom_t, kPropertyCount> mAtoms{};
+  xcb_atom_t mFullScreen = XCB_ATOM_NONE;
+  std::map<xcb_window_t, Window> mWindows;
+  // Never given twice: an identity ends with its presentation, whatever window comes next.
+  PresentationId mLastPresentation = 0;
+};
+
+}  // namespace Platform::Linux

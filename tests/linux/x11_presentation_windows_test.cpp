@@ -1,0 +1,354 @@
+// The watcher of presentation windows against a private X server. In most tests the test itself
+// keeps the window manager's properties (the client list and the windows' states), so that it can
+// also write what no window manager would; one runs with a real window manager.
+
+#include "platform/linux/presentation_watch/x11_presentation_windows.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_session.h"
+#include "desktop/x_display.h"
+#include "fakes/fake_debug_log.h"
+#include "linux/x11_test_windows.h"
+
+namespace {
+
+using Platform::Linux::X11PresentationWindows;
+using Support::X11TestWindows;
+
+class Recorder : public Platform::PresentationEvents {
+ public:
+  void PresentationStarted(Platform::PresentationId presentation) override {
+    events.push_back("started " + std::to_string(presentation));
+  }
+  void PresentationEnded(Platform::PresentationId presentation) override {
+    events.push_back("ended " + std::to_string(presentation));
+  }
+  std::vector<std::string> events;
+};
+
+std::string Cardinals(const std::vector<std::uint32_t>& values) {
+  return std::string(reinterpret_cast<const char*>(values.data()), values.size() * 4);
+}
+
+// The watcher on a connection of its own, fed that connection's events as an event loop would.
+class Watched {
+ public:
+  Watched(const std::string& display, X11TestWindows& windows)
+      : mConnection(xcb_connect(display.c_str(), nullptr)),
+        mWindows(windows),
+        mRoot(xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data->root),
+        watcher(
+            mConnection, [this](const Platform::WindowFacts& facts) { return Test(facts); }, log) {}
+  ~Watched() { xcb_disconnect(mConnection); }
+
+  xcb_connection_t* Connection() const { return mConnection; }
+
+  // Feeds the watcher every event until a mark set on the root window after everything the test
+  // did arrives: then the watcher has seen all of it. False if it never arrives.
+  bool Settle() {
+    const std::string mark = Cardinals({++mMarks});
+    mWindows.SetProperty(mRoot, "PLOVIX_TEST_MARK", "CARDINAL", 32, mark);
+    const xcb_atom_t markAtom = mWindows.Atom("PLOVIX_TEST_MARK");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      xcb_generic_event_t* event = xcb_poll_for_event(mConnection);
+      if (event == nullptr) {
+        if (xcb_connection_has_error(mConnection) != 0 ||
+            std::chrono::steady_clock::now() > deadline) {
+          return false;
+        }
+        pollfd readable{xcb_get_file_descriptor(mConnection), POLLIN, 0};
+        ::poll(&readable, 1, 100);
+        continue;
+      }
+      if (event->response_type == 0) ++errors;
+      watcher.Event(*event);
+      const bool marked = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                          reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == markAtom;
+      std::free(event);
+      if (marked) return true;
+    }
+  }
+
+  // A presentation here: the class "Presenter", but not in the role "editor".
+  bool Test(const Platform::WindowFacts& facts) {
+    seen.push_back(facts);
+    return facts.className == "Presenter" && facts.role != "editor";
+  }
+
+  Fakes::FakeDebugLog log;
+  std::vector<Platform::WindowFacts> seen;
+  int errors = 0;
+
+ private:
+  xcb_connection_t* mConnection;
+  X11TestWindows& mWindows;
+  xcb_window_t mRoot;
+  std::uint32_t mMarks = 0;
+
+ public:
+  X11PresentationWindows watcher;
+};
+
+class X11PresentationWindowsTest : public ::testing::Test {
+ protected:
+  X11PresentationWindowsTest()
+      : server(Desktop::StartXServer({"PATH=/usr/bin:/bin"}, "640x480x24")),
+        windows(server.display),
+        root(xcb_setup_roots_iterator(xcb_get_setup(windows.Connection())).data->root),
+        watched(server.display, windows) {}
+
+  // What a window manager writes: the windows it manages, and a window's state.
+  void List(const std::vector<xcb_window_t>& clients) {
+    windows.SetProperty(root, "_NET_CLIENT_LIST", "WINDOW", 32,
+                        Cardinals(std::vector<std::uint32_t>(clients.begin(), clients.end())));
+  }
+  void FullScreen(xcb_window_t window, bool on) {
+    const xcb_atom_t state = windows.Atom(on ? "_NET_WM_STATE_FULLSCREEN" : "_NET_WM_STATE_ABOVE");
+    windows.SetProperty(window, "_NET_WM_STATE", "ATOM", 32, Cardinals({state}));
+  }
+  // Returns once the X server has done what the test asked, as the watcher reads it at once.
+  void Sync() {
+    std::free(xcb_get_input_focus_reply(windows.Connection(),
+                                        xcb_get_input_focus(windows.Connection()), nullptr));
+  }
+  xcb_window_t Presenter(const std::string& title = "talk") {
+    return windows.CreateDescribed({"presenter", "Presenter", title, "", false});
+  }
+
+  Desktop::XServer server;
+  X11TestWindows windows;
+  xcb_window_t root;
+  Recorder recorder;
+  Watched watched;
+};
+
+TEST_F(X11PresentationWindowsTest, AFullScreenPresentationWindowStartsAndItsClosingEndsIt) {
+  watched.watcher.SetEventReceiver(&recorder);
+  const xcb_window_t window = Presenter();
+  List({window});
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_TRUE(recorder.events.empty());
+
+  FullScreen(window, true);
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1"}));
+
+  windows.Destroy(window);
+  List({});
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1", "ended 1"}));
+  EXPECT_EQ(watched.errors, 0);
+}
+
+// The test is asked about full-screen windows only.
+TEST_F(X11PresentationWindowsTest, ReadsTheFactsThatTellAWindowApart) {
+  watched.watcher.SetEventReceiver(&recorder);
+  const xcb_window_t window = windows.CreateDescribed(
+      {"slides", "Presenter", "talk \xe2\x80\x93 Presentation", "show", true});
+  List({window});
+  ASSERT_TRUE(watched.Settle());
+  ASSERT_FALSE(watched.seen.empty());
+  const Platform::WindowFacts& facts = watched.seen.back();
+  EXPECT_EQ(facts.instance, "slides");
+  EXPECT_EQ(facts.className, "Presenter");
+  EXPECT_EQ(facts.title, "talk \xe2\x80\x93 Presentation");
+  EXPECT_EQ(facts.role, "show");
+
+  // Without _NET_WM_NAME, the title is the ICCCM one.
+  windows.SetProperty(window, "_NET_WM_NAME", "UTF8_STRING", 8, "");
+  xcb_delete_property(windows.Connection(), window, windows.Atom("_NET_WM_NAME"));
+  windows.SetProperty(window, "WM_NAME", "STRING", 8, "legacy title");
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(watched.seen.back().title, "legacy title");
+}
+
+TEST_F(X11PresentationWindowsTest, OnlyAMatchingWindowInFullScreenIsAPresentation) {
+  watched.watcher.SetEventReceiver(&recorder);
+  const xcb_window_t other = windows.CreateDescribed({"player", "Player", "film", ""});
+  const xcb_window_t editor = windows.CreateDescribed({"presenter", "Presenter", "talk", "editor"});
+  const xcb_window_t shown = Presenter();
+  List({other, editor, shown});
+  FullScreen(other, true);
+  FullScreen(editor, true);
+  // Another state than full screen.
+  FullScreen(shown, false);
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_TRUE(recorder.events.empty());
+  EXPECT_EQ(watched.errors, 0);
+}
+
+TEST_F(X11PresentationWindowsTest, EachChangeOfStateOrFactsStartsOrEndsAPresentationOfItsOwn) {
+  watched.watcher.SetEventReceiver(&recorder);
+  const xcb_window_t window = Presenter();
+  List({window});
+  FullScreen(window, true);
+  ASSERT_TRUE(watched.Settle());
+  FullScreen(window, false);
+  ASSERT_TRUE(watched.Settle());
+  FullScreen(window, true);
+  ASSERT_TRUE(watched.Settle());
+  // The window no longer matches: another role, then another class.
+  windows.SetProperty(window, "WM_WINDOW_ROLE", "STRING", 8, "editor");
+  ASSERT_TRUE(watched.Settle());
+  windows.SetProperty(window, "WM_WINDOW_ROLE", "STRING", 8, "show");
+  ASSERT_TRUE(watched.Settle());
+  windows.SetProperty(window, "WM_CLASS", "STRING", 8, std::string("presenter\0Editor\0", 17));
+  ASSERT_TRUE(watched.Settle());
+  // Dropped from the client list, while it still exists.
+  windows.SetProperty(window, "WM_CLASS", "STRING", 8, std::string("presenter\0Presenter\0", 20));
+  ASSERT_TRUE(watched.Settle());
+  List({});
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"started 1", "ended 1", "started 2", "ended 2", "started 3",
+                                      "ended 3", "started 4", "ended 4"}));
+}
+
+TEST_F(X11PresentationWindowsTest, PresentationsGoingOnWhenAReceiverIsSetAreReportedToIt) {
+  const xcb_window_t first = Presenter("first");
+  const xcb_window_t second = Presenter("second");
+  List({first, second});
+  FullScreen(first, true);
+  FullScreen(second, true);
+  Sync();
+  watched.watcher.SetEventReceiver(&recorder);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1", "started 2"}));
+
+  Recorder next;
+  watched.watcher.SetEventReceiver(&next);
+  EXPECT_EQ(next.events, (std::vector<std::string>{"started 1", "started 2"}));
+  // Without a receiver, nothing is reported; the next receiver hears of what goes on then.
+  watched.watcher.SetEventReceiver(nullptr);
+  windows.Destroy(first);
+  List({second});
+  ASSERT_TRUE(watched.Settle());
+  watched.watcher.SetEventReceiver(&next);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1", "started 2"}));
+  EXPECT_EQ(next.events, (std::vector<std::string>{"started 1", "started 2", "started 2"}));
+}
+
+TEST_F(X11PresentationWindowsTest, AddsToTheEventMasksThisConnectionHasAlready) {
+  // As Qt has on the root window and on its own windows.
+  const xcb_window_t window = Presenter();
+  const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(watched.Connection(), root, XCB_CW_EVENT_MASK, &structure);
+  xcb_change_window_attributes(watched.Connection(), window, XCB_CW_EVENT_MASK, &structure);
+  List({window});
+  Sync();
+  watched.watcher.SetEventReceiver(&recorder);
+  for (const xcb_window_t each : {root, window}) {
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        watched.Connection(), xcb_get_window_attributes(watched.Connection(), each), nullptr);
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_EQ(attributes->your_event_mask,
+              XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    std::free(attributes);
+  }
+}
+
+TEST_F(X11PresentationWindowsTest, HostileWindowsNeitherEndNorFoolTheWatcher) {
+  watched.watcher.SetEventReceiver(&recorder);
+  // A class of a megabyte without a NUL, a state of the wrong format, a title that is no text,
+  // ids of windows that do not exist, and the root window itself.
+  const xcb_window_t huge = windows.CreateWithClassProperty(std::string(1 << 20, 'P'));
+  FullScreen(huge, true);
+  const xcb_window_t malformed = Presenter();
+  windows.SetProperty(malformed, "_NET_WM_STATE", "STRING", 8, "_NET_WM_STATE_FULLSCREEN");
+  windows.SetProperty(malformed, "_NET_WM_NAME", "CARDINAL", 32, Cardinals({1, 2, 3}));
+  const xcb_window_t presenter = Presenter();
+  FullScreen(presenter, true);
+  List({huge, 0x7ffffff0, malformed, root, 0, presenter, 0x7ffffff1});
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1"}));
+
+  // Windows that vanish while the watcher reads them, and changes of windows already gone.
+  for (int round = 0; round < 20; ++round) {
+    const xcb_window_t passing = Presenter();
+    FullScreen(passing, true);
+    List({presenter, passing});
+    windows.Destroy(passing);
+  }
+  ASSERT_TRUE(watched.Settle());
+  List({presenter});
+  ASSERT_TRUE(watched.Settle());
+  windows.Destroy(presenter);
+  List({});
+  ASSERT_TRUE(watched.Settle());
+  ASSERT_GE(recorder.events.size(), 2U);
+  EXPECT_EQ(recorder.events.back(), "ended 1");
+  // Every passing window that was seen in full screen ended too.
+  int started = 0;
+  int ended = 0;
+  for (const std::string& event : recorder.events) {
+    (event.starts_with("started") ? started : ended)++;
+  }
+  EXPECT_EQ(started, ended);
+  EXPECT_EQ(watched.errors, 0);
+  EXPECT_EQ(xcb_connection_has_error(watched.Connection()), 0);
+}
+
+TEST_F(X11PresentationWindowsTest, AFloodOfWindowsIsWatchedUpToTheLimit) {
+  watched.watcher.SetEventReceiver(&recorder);
+  std::vector<xcb_window_t> flood;
+  const xcb_window_t presenter = Presenter();
+  FullScreen(presenter, true);
+  flood.push_back(presenter);
+  // The list grows a window at a time, as a window manager writes it.
+  for (std::size_t i = 1; i < 300; ++i) {
+    flood.push_back(windows.CreateDescribed({"flood", "Flood", "", "", false}));
+    List(flood);
+  }
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1"}));
+  EXPECT_TRUE(watched.log.lines.empty());
+
+  // More windows than the watcher keeps: it says so once, and still sees the first.
+  while (flood.size() <= X11PresentationWindows::kMaxWindows) flood.push_back(flood.back() + 1);
+  List(flood);
+  List(flood);
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(watched.log.lines,
+            (std::vector<std::string>{
+                "Watching 4096 windows at most for presentations; the desktop has more."}));
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1"}));
+  EXPECT_EQ(watched.errors, 0);
+}
+
+// With openbox: the clients ask for full screen as programs do once their window is shown, and
+// the window manager lists the windows and sets their state.
+TEST(X11PresentationWindowsDesktopTest, SeesAWindowManagersFullScreenWindows) {
+  Desktop::DesktopSession session(Desktop::DesktopSession::Tray::Later);
+  X11TestWindows windows(session.Display());
+  Watched watched(session.Display(), windows);
+  Recorder recorder;
+  watched.watcher.SetEventReceiver(&recorder);
+  const auto reported = [&](const std::vector<std::string>& events) {
+    return Desktop::WaitUntil([&] { return watched.Settle() && recorder.events == events; });
+  };
+
+  const xcb_window_t slides = windows.CreateDescribed({"presenter", "Presenter", "talk", ""});
+  const xcb_window_t notes = windows.CreateDescribed({"presenter", "Presenter", "notes", ""});
+  ASSERT_TRUE(
+      Desktop::WaitUntil([&] { return windows.Managed(slides) && windows.Managed(notes); }));
+  ASSERT_TRUE(reported({}));
+  windows.SetFullScreen(slides, true);
+  EXPECT_TRUE(reported({"started 1"}));
+  windows.SetFullScreen(notes, true);
+  EXPECT_TRUE(reported({"started 1", "started 2"}));
+  windows.SetFullScreen(notes, false);
+  EXPECT_TRUE(reported({"started 1", "started 2", "ended 2"}));
+  windows.Destroy(slides);
+  EXPECT_TRUE(reported({"started 1", "started 2", "ended 2", "ended 1"}));
+  EXPECT_EQ(watched.errors, 0);
+}
+
+}  // namespace
