@@ -107,22 +107,19 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
 void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection_t* x11,
                         Platform::DebugLog& debugLog) {
   // Mirrored displays: where GNOME's display server (mutter) runs, on Wayland or on X11, it says
-  // what it mirrors; the outputs of its X server or Xwayland show the same mirror once more (two
-  // outputs on one area), so RandR is read only where mutter does not own its display
-  // configuration. Asked of the bus, which answers at once, never of mutter.
+  // what it mirrors. RandR is read besides wherever there is an X server: Xwayland shows mutter's
+  // mirror as two outputs on one area, which is the same presentation seen twice, and both start
+  // and end together; a program that only holds mutter's name must not blind Plovix to RandR.
+  // Asked of the bus, which answers at once, never of mutter.
   const QDBusConnection bus = QDBusConnection::sessionBus();
-  const bool mutterMirrors =
-      bus.interface() != nullptr &&
-      bus.interface()->isServiceRegistered(Platform::Linux::MutterMirroring::kName).value();
-  if (mutterMirrors) {
+  if (bus.interface() != nullptr &&
+      bus.interface()->isServiceRegistered(Platform::Linux::MutterMirroring::kName).value()) {
     watchers.Add(std::make_unique<Platform::Linux::MutterMirroring>(bus, debugLog));
     debugLog.Write("Mirrored displays are read from GNOME's display configuration.");
   }
   if (x11 != nullptr) {
-    if (!mutterMirrors) {
-      watchers.Add(std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::RandrMirroring>>(
-          x11, debugLog));
-    }
+    watchers.Add(std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::RandrMirroring>>(
+        x11, debugLog));
     // A presentation program's window in full screen.
     watchers.Add(
         std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::X11PresentationWindows>>(

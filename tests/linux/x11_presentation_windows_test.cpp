@@ -74,7 +74,11 @@ class Watched {
       const bool marked = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
                           reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == markAtom;
       std::free(event);
-      if (marked) return true;
+      if (marked) {
+        // As the application's event loop does once the events at hand are through.
+        watcher.Flush();
+        return true;
+      }
     }
   }
 
@@ -147,6 +151,36 @@ TEST_F(X11PresentationWindowsTest, AFullScreenPresentationWindowStartsAndItsClos
   ASSERT_TRUE(watched.Settle());
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1", "ended 1"}));
   EXPECT_EQ(watched.errors, 0);
+}
+
+// A window manager that has stopped, or fallen behind, may go on listing a window that is gone.
+TEST_F(X11PresentationWindowsTest, ADestroyedWindowEndsItsPresentationThoughItIsStillListed) {
+  watched.watcher.SetEventReceiver(&recorder);
+  const xcb_window_t window = Presenter();
+  List({window});
+  FullScreen(window, true);
+  ASSERT_TRUE(watched.Settle());
+  windows.Destroy(window);
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1", "ended 1"}));
+}
+
+// Changes that come together are read once: a client that rewrites its window's properties in a
+// flood cannot keep the watcher asking the X server for each.
+TEST_F(X11PresentationWindowsTest, ABurstOfChangesIsReadOnce) {
+  watched.watcher.SetEventReceiver(&recorder);
+  const xcb_window_t window = Presenter();
+  List({window});
+  FullScreen(window, true);
+  ASSERT_TRUE(watched.Settle());
+  const std::size_t readings = watched.seen.size();
+  for (int i = 0; i < 1000; ++i) {
+    windows.SetProperty(window, "_NET_WM_NAME", "UTF8_STRING", 8, "slide " + std::to_string(i));
+  }
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(watched.seen.size(), readings + 1);
+  EXPECT_EQ(watched.seen.back().title, "slide 999");
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1"}));
 }
 
 // The test is asked about full-screen windows only.

@@ -3,10 +3,13 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QTimer>
 #include <functional>
 #include <utility>
 
 #include "platform/presentation_watcher.h"
+#include "platform/qt/exception_boundary.h"
 
 namespace Platform::Qt {
 
@@ -27,14 +30,27 @@ class QtX11Events : public QAbstractNativeEventFilter {
 };
 
 // A presentation watcher of the X11 desktop that hears the events of Qt's connection for as
-// long as it lives: the watcher's Event gets each of them.
+// long as it lives: the watcher's Event gets each of them. A watcher that reads what changed
+// only once the events at hand are through (Pending, Flush) is flushed from the event loop,
+// after Qt has handled the events it has read.
 template <typename X11Watcher>
 class QtX11Watcher final : public PresentationWatcher {
  public:
   template <typename... Arguments>
   explicit QtX11Watcher(Arguments&&... arguments)
       : mWatcher(std::forward<Arguments>(arguments)...),
-        mEvents([this](const xcb_generic_event_t& event) { mWatcher.Event(event); }) {}
+        mEvents([this](const xcb_generic_event_t& event) {
+          mWatcher.Event(event);
+          if constexpr (requires { mWatcher.Flush(); }) {
+            if (mWatcher.Pending() && !mFlushAsked) {
+              mFlushAsked = true;
+              QTimer::singleShot(0, &mContext, [this] {
+                mFlushAsked = false;
+                ExceptionBoundary::Call([this] { mWatcher.Flush(); });
+              });
+            }
+          }
+        }) {}
 
   void SetEventReceiver(PresentationEvents* receiver) override {
     mWatcher.SetEventReceiver(receiver);
@@ -42,6 +58,9 @@ class QtX11Watcher final : public PresentationWatcher {
 
  private:
   X11Watcher mWatcher;
+  bool mFlushAsked = false;
+  // A flush asked for does not outlive the watcher.
+  QObject mContext;
   // Made after the watcher and gone before it.
   QtX11Events mEvents;
 };

@@ -142,7 +142,10 @@ void X11PresentationWindows::Watch(const std::vector<xcb_window_t>& windows) {
         xcb_get_window_attributes_reply(mConnection, cookies[i], nullptr);
     // A window that has gone meanwhile answers with an error, which is dropped with the reply.
     if (attributes == nullptr) continue;
-    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Its destruction too: a window manager that has stopped, or that falls behind a flood of
+    // windows, may go on listing a window that is gone.
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                               XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     std::free(attributes);
     // Its error, should the window go before this arrives, is never reported to anyone.
     xcb_discard_reply(mConnection, xcb_change_window_attributes_checked(mConnection, windows[i],
@@ -152,26 +155,22 @@ void X11PresentationWindows::Watch(const std::vector<xcb_window_t>& windows) {
     watched.push_back(windows[i]);
   }
   // After the selection, so that a change that comes later is told by an event.
-  Read(watched, kAllProperties);
+  Read(watched);
 }
 
-void X11PresentationWindows::Read(const std::vector<xcb_window_t>& windows,
-                                  const Properties& which) {
+void X11PresentationWindows::Read(const std::vector<xcb_window_t>& windows) {
   if (!Usable()) return;
   std::vector<std::array<xcb_get_property_cookie_t, kPropertyCount>> cookies(windows.size());
   for (std::size_t i = 0; i < windows.size(); ++i) {
     for (std::size_t p = 0; p < kPropertyCount; ++p) {
-      if (which[p]) {
-        cookies[i][p] = xcb_get_property(mConnection, 0, windows[i], mAtoms[p],
-                                         XCB_GET_PROPERTY_TYPE_ANY, 0, kPropertyLimits[p]);
-      }
+      cookies[i][p] = xcb_get_property(mConnection, 0, windows[i], mAtoms[p],
+                                       XCB_GET_PROPERTY_TYPE_ANY, 0, kPropertyLimits[p]);
     }
   }
   for (std::size_t i = 0; i < windows.size(); ++i) {
     std::array<PropertyReply, kPropertyCount> replies;
     bool exists = true;
     for (std::size_t p = 0; p < kPropertyCount; ++p) {
-      if (!which[p]) continue;
       xcb_generic_error_t* error = nullptr;
       replies[p].reset(xcb_get_property_reply(mConnection, cookies[i][p], &error));
       exists = exists && error == nullptr && replies[p] != nullptr;
@@ -184,7 +183,7 @@ void X11PresentationWindows::Read(const std::vector<xcb_window_t>& windows,
       continue;
     }
     Window& window = known->second;
-    if (which[kClass]) {
+    {
       const std::string bytes =
           replies[kClass]->format == 8 ? Bytes(*replies[kClass]) : std::string();
       const std::size_t end = std::min(bytes.size(), bytes.find('\0'));
@@ -192,11 +191,11 @@ void X11PresentationWindows::Read(const std::vector<xcb_window_t>& windows,
       window.facts.className =
           end < bytes.size() ? bytes.substr(end + 1, bytes.find('\0', end + 1) - end - 1) : "";
     }
-    if (which[kNetName]) window.netName = Text(replies[kNetName].get());
-    if (which[kName]) window.name = Text(replies[kName].get()).value_or("");
+    window.netName = Text(replies[kNetName].get());
+    window.name = Text(replies[kName].get()).value_or("");
     window.facts.title = window.netName.value_or(window.name);
-    if (which[kRole]) window.facts.role = Text(replies[kRole].get()).value_or("");
-    if (which[kState]) {
+    window.facts.role = Text(replies[kRole].get()).value_or("");
+    {
       const xcb_get_property_reply_t& state = *replies[kState];
       window.fullScreen = false;
       if (state.type == XCB_ATOM_ATOM && state.format == 32) {
@@ -230,16 +229,32 @@ void X11PresentationWindows::Drop(xcb_window_t window) {
 }
 
 void X11PresentationWindows::Event(const xcb_generic_event_t& event) {
-  if (!mStarted || (event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
+  if (!mStarted) return;
+  const std::uint8_t type = event.response_type & 0x7f;
+  if (type == XCB_DESTROY_NOTIFY) {
+    const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+    mChanged.erase(destroyed.window);
+    Drop(destroyed.window);
+    return;
+  }
+  if (type != XCB_PROPERTY_NOTIFY) return;
   const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
   if (change.window == mRoot) {
-    if (change.atom == mClientList) ReadClientList();
+    if (change.atom == mClientList) mClientListChanged = true;
     return;
   }
   if (mWindows.count(change.window) == 0) return;
-  Properties which{};
-  for (std::size_t p = 0; p < kPropertyCount; ++p) which[p] = change.atom == mAtoms[p];
-  if (std::find(which.begin(), which.end(), true) != which.end()) Read({change.window}, which);
+  if (std::find(mAtoms.begin(), mAtoms.end(), change.atom) != mAtoms.end()) {
+    mChanged.insert(change.window);
+  }
+}
+
+void X11PresentationWindows::Flush() {
+  if (std::exchange(mClientListChanged, false)) ReadClientList();
+  const std::vector<xcb_window_t> changed(mChanged.begin(), mChanged.end());
+  mChanged.clear();
+  // A window the client list has just dropped is no longer known, and is let be by the reading.
+  Read(changed);
 }
 
 }  // namespace Platform::Linux

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace Platform::Linux {
 // (_NET_CLIENT_LIST) that is full screen (_NET_WM_STATE_FULLSCREEN) and that the test given
 // takes for a presentation by its class, title and role. Learns of every change from the
 // property events of the root window and of the listed windows, which Event is given as the
-// event loop receives them: nothing is asked of the X server in between. A window whose facts
-// cannot be read, because it is gone or they are malformed, is no presentation.
+// event loop receives them, and reads what changed at Flush: nothing is asked of the X server in
+// between. A window whose facts cannot be read, because it is gone or they are malformed, is no
+// presentation; nor is a window destroyed, whatever the window manager still lists.
 class X11PresentationWindows : public PresentationWatcher {
  public:
   // The connection is not owned (Qt's own, in the application); none makes this see nothing.
@@ -32,8 +34,13 @@ class X11PresentationWindows : public PresentationWatcher {
 
   void SetEventReceiver(PresentationEvents* receiver) override;
   // An event of the connection, on the thread of the event loop. Any event may come: those of
-  // no interest here are let be, and none is used up.
+  // no interest here are let be, and none is used up. Only notes what changed, so that a client
+  // that changes its window's properties in a flood costs one reading per burst, not one each.
   void Event(const xcb_generic_event_t& event);
+  // Whether a change waits to be read by Flush.
+  bool Pending() const { return mClientListChanged || !mChanged.empty(); }
+  // Reads what changed since the last time, once the events at hand have been given.
+  void Flush();
 
   // The most windows watched at once: a client that floods the desktop with windows costs a
   // bounded amount of memory and time.
@@ -41,8 +48,6 @@ class X11PresentationWindows : public PresentationWatcher {
 
  private:
   enum Property { kClass, kNetName, kName, kRole, kState, kPropertyCount };
-  using Properties = std::array<bool, kPropertyCount>;
-  static constexpr Properties kAllProperties{true, true, true, true, true};
 
   struct Window {
     WindowFacts facts;
@@ -57,7 +62,7 @@ class X11PresentationWindows : public PresentationWatcher {
   void ReadClientList();
   void Watch(const std::vector<xcb_window_t>& windows);
   // Reads the properties of the windows; a window that cannot be read is dropped.
-  void Read(const std::vector<xcb_window_t>& windows, const Properties& which);
+  void Read(const std::vector<xcb_window_t>& windows);
   void Decide(Window& window);
   void Drop(xcb_window_t window);
 
@@ -72,6 +77,8 @@ class X11PresentationWindows : public PresentationWatcher {
   std::array<xcb_atom_t, kPropertyCount> mAtoms{};
   xcb_atom_t mFullScreen = XCB_ATOM_NONE;
   std::map<xcb_window_t, Window> mWindows;
+  bool mClientListChanged = false;
+  std::set<xcb_window_t> mChanged;
   // Never given twice: an identity ends with its presentation, whatever window comes next.
   PresentationId mLastPresentation = 0;
 };
