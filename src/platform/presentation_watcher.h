@@ -6,7 +6,9 @@ namespace Platform {
 
 // One presentation as the desktop shows it (a presentation program's window in full screen, a
 // mirrored display), told apart from any other going on at the same time. An identity is not
-// given to another presentation while its own is going on.
+// given to another presentation while its own is going on. A presentation that pauses and comes
+// back (a slide show's window leaving full screen for a moment) may end and start again under the
+// same identity.
 using PresentationId = std::uint64_t;
 
 // What a presentation watcher reports, on the main thread, as it happens.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -30,6 +33,7 @@ class PresentationWatchers : public PresentationWatcher {
       relay->watcher->SetEventReceiver(nullptr);
       // Their presentations are reported anew, under new identities, to the new receiver.
       relay->ids.clear();
+      relay->ended.clear();
       if (receiver) relay->watcher->SetEventReceiver(relay.get());
     }
   }
@@ -41,8 +45,18 @@ class PresentationWatchers : public PresentationWatcher {
 
     void PresentationStarted(PresentationId presentation) override {
       // A relay receives only while the watchers have a receiver.
-      if (!ids.try_emplace(presentation, all.mNextId).second) return;
-      all.mReceiver->PresentationStarted(all.mNextId++);
+      if (ids.contains(presentation)) return;
+      PresentationId id = 0;
+      const auto back = std::find_if(ended.begin(), ended.end(),
+                                     [&](const auto& pair) { return pair.first == presentation; });
+      if (back != ended.end()) {
+        id = back->second;
+        ended.erase(back);
+      } else {
+        id = all.mNextId++;
+      }
+      ids.emplace(presentation, id);
+      all.mReceiver->PresentationStarted(id);
     }
 
     void PresentationEnded(PresentationId presentation) override {
@@ -50,13 +64,21 @@ class PresentationWatchers : public PresentationWatcher {
       if (entry == ids.end()) return;
       const PresentationId id = entry->second;
       ids.erase(entry);
+      ended.emplace_back(presentation, id);
+      if (ended.size() > kEndedKept) ended.pop_front();
       all.mReceiver->PresentationEnded(id);
     }
+
+    // A presentation that comes back under the watcher's identity keeps its identity here too
+    // (a slide show leaving full screen for a moment): the last ones that ended are remembered.
+    static constexpr std::size_t kEndedKept = 64;
 
     PresentationWatchers& all;
     std::unique_ptr<PresentationWatcher> watcher;
     // The watcher's identities of the presentations going on, and theirs here.
     std::map<PresentationId, PresentationId> ids;
+    // The watcher's identities of the last presentations that ended, and theirs here, oldest first.
+    std::deque<std::pair<PresentationId, PresentationId>> ended;
   };
 
   PresentationEvents* mReceiver = nullptr;

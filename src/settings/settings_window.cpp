@@ -108,7 +108,17 @@ void SettingsWindow::chkHideActiveApps_Action() {
 void SettingsWindow::chkLaunchAtLogin_Action() {
   StoreOption(*mChkLaunchAtLogin, Options::AppLaunchAtLogin);
   // The option has no entry in the status menu; it is applied to the login items instead.
-  mApp.LaunchAtLogin(PreferencesModule::ReadOption(*Preferences, Options::AppLaunchAtLogin));
+  const bool enable = PreferencesModule::ReadOption(*Preferences, Options::AppLaunchAtLogin);
+  try {
+    mApp.LaunchAtLogin(enable);
+  } catch (...) {
+    // The box and the stored option say what the login items hold: a login entry that could not
+    // be written (or removed) leaves them as they were, and the failure is told as before.
+    (*Preferences)[std::string(Options::AppLaunchAtLogin.key)] = !enable;
+    mChkLaunchAtLogin->SetState(enable ? 0 : 1);
+    mApp.SavePreferences();
+    throw;
+  }
 }
 
 void SettingsWindow::chkAutoPresentationMode_Action() {

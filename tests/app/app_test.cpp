@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -88,6 +89,29 @@ TEST_F(AppTest, OpenConnectsEveryEntryButTheStatusLine) {
                 "You chose menu item number 0", "0", "You chose menu item number 5", "5",
                 "You chose menu item number 6", "6"}));
 }
+
+// Every entry that gets the handler must be a status menu entry; the status line gets none.
+class AppForeignEntryTest : public AppTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AppForeignEntryTest, AnEntryOfAnotherKindIsRefusedWhereTheHandlerGoes) {
+  const int position = GetParam();
+  platform.statusBar.foreignEntryAt = position;
+  if (position == 0) {
+    EXPECT_NO_THROW(app.Event_Open());
+    return;
+  }
+  try {
+    app.Event_Open();
+    ADD_FAILURE() << "an entry of another kind at " << position << " was taken";
+  } catch (const std::logic_error& error) {
+    EXPECT_EQ(std::string(error.what()), "The status menu entry at position " +
+                                             std::to_string(position) +
+                                             " is not a status menu item.");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, AppForeignEntryTest, ::testing::Values(0, 1, 8),
+                         [](const auto& info) { return "At" + std::to_string(info.param); });
 
 TEST_F(AppTest, DisabledEntriesCannotBeChosen) {
   app.Event_Open();

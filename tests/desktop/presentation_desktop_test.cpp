@@ -138,6 +138,26 @@ TEST_F(PresentationDesktopTest, AModeTheUserSwitchedOnStaysOnAfterThePresentatio
   EXPECT_TRUE(WaitUntil([&] { return !On(); }, kSwitch));
 }
 
+// The user switches off during the slide show, whose window then leaves full screen for a moment
+// and returns (a slide show restarted, a video in a slide): the user's word stands.
+TEST_F(PresentationDesktopTest, ASlideShowThatLeavesFullScreenForAMomentKeepsTheUsersOff) {
+  Start(true);
+  X11TestWindows windows(session.Display());
+  const xcb_window_t slides = FullScreenWindow(windows, {"pdfpc", "Pdfpc", "talk", ""});
+  ASSERT_TRUE(WaitUntil([&] { return On(); }, kSwitch));
+  ASSERT_EQ(Command("--deactivate"), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !On(); }, kSwitch));
+  windows.SetFullScreen(slides, false);
+  ASSERT_TRUE(WaitUntil([&] { return !windows.FullScreen(slides); }));
+  windows.SetFullScreen(slides, true);
+  ASSERT_TRUE(WaitUntil([&] { return windows.FullScreen(slides); }));
+  EXPECT_FALSE(WaitUntil([&] { return On(); }, kNoSwitch)) << [&] {
+    std::string log;
+    for (const auto& line : plovix.LogLines()) log += line + "\n";
+    return log;
+  }();
+}
+
 TEST_F(PresentationDesktopTest, WithTheOptionOffAPresentationDoesNothing) {
   Start(false);
   X11TestWindows windows(session.Display());

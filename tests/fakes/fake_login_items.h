@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/io_error.h"
 #include "platform/login_items.h"
 
 namespace Fakes {
@@ -20,6 +21,7 @@ class FakeLoginItems : public Platform::LoginItems {
   };
 
   void InsertLast(const std::string& displayName, const std::filesystem::path& target) override {
+    if (failing) throw Platform::IOError("Could not write the login entry.");
     entries.push_back({"entry-" + std::to_string(++inserted), displayName, target});
   }
   std::optional<std::vector<Platform::LoginItem>> Snapshot() override {
@@ -33,12 +35,15 @@ class FakeLoginItems : public Platform::LoginItems {
     return entry == entries.end() ? std::nullopt : entry->target;
   }
   void Remove(const Platform::LoginItem& item) override {
+    if (failing) throw Platform::IOError("Could not remove the login entry.");
     const auto entry = Find(item);
     if (entry != entries.end()) entries.erase(entry);
   }
 
   std::vector<Entry> entries;
   bool readable = true;
+  // Adding and removing fail, as a list that cannot be written does.
+  bool failing = false;
   int inserted = 0;
 
  private:

@@ -31,6 +31,7 @@ class FakeStatusBar : public Platform::StatusBar {
   }
   std::shared_ptr<Platform::Menu> NewMenu(const std::string& title) override {
     menus.push_back(std::make_shared<FakeMenu>(title));
+    menus.back()->foreignEntryAt = foreignEntryAt;
     return menus.back();
   }
   std::unique_ptr<Platform::NativeMenuItem> NewNativeMenuItem(
@@ -45,6 +46,8 @@ class FakeStatusBar : public Platform::StatusBar {
   }
 
   bool failStatusItem = false;
+  // Where the new menus hold an entry of another kind than the one added; none when -1.
+  std::int64_t foreignEntryAt = -1;
   // What CreateMenu of the new status items reports.
   bool placeStatusItems = true;
   std::vector<std::shared_ptr<FakeStatusItem>> statusItems;

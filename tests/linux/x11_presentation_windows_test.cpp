@@ -220,7 +220,9 @@ TEST_F(X11PresentationWindowsTest, OnlyAMatchingWindowInFullScreenIsAPresentatio
   EXPECT_EQ(watched.errors, 0);
 }
 
-TEST_F(X11PresentationWindowsTest, EachChangeOfStateOrFactsStartsOrEndsAPresentationOfItsOwn) {
+// A window's presentations keep its identity, so that a slide show that leaves full screen for a
+// moment and returns is the same presentation to whoever holds its end back for a while.
+TEST_F(X11PresentationWindowsTest, EachChangeOfStateOrFactsStartsOrEndsTheWindowsPresentation) {
   watched.watcher.SetEventReceiver(&recorder);
   const xcb_window_t window = Presenter();
   List({window});
@@ -243,8 +245,13 @@ TEST_F(X11PresentationWindowsTest, EachChangeOfStateOrFactsStartsOrEndsAPresenta
   List({});
   ASSERT_TRUE(watched.Settle());
   EXPECT_EQ(recorder.events,
-            (std::vector<std::string>{"started 1", "ended 1", "started 2", "ended 2", "started 3",
-                                      "ended 3", "started 4", "ended 4"}));
+            (std::vector<std::string>{"started 1", "ended 1", "started 1", "ended 1", "started 1",
+                                      "ended 1", "started 1", "ended 1"}));
+
+  // Listed again, it is watched anew: another window as far as the watcher knows.
+  List({window});
+  ASSERT_TRUE(watched.Settle());
+  EXPECT_EQ(recorder.events.back(), "started 2");
 }
 
 TEST_F(X11PresentationWindowsTest, PresentationsGoingOnWhenAReceiverIsSetAreReportedToIt) {

@@ -139,6 +139,22 @@ std::uint32_t X11TestWindows::State(xcb_window_t window) {
   return state;
 }
 
+bool X11TestWindows::FullScreen(xcb_window_t window) {
+  auto* reply = xcb_get_property_reply(
+      mConnection,
+      xcb_get_property(mConnection, 0, window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+      nullptr);
+  bool fullScreen = false;
+  if (reply != nullptr) {
+    const auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    const xcb_atom_t wanted = Atom("_NET_WM_STATE_FULLSCREEN");
+    for (int i = 0; i < count; ++i) fullScreen = fullScreen || atoms[i] == wanted;
+  }
+  std::free(reply);
+  return fullScreen;
+}
+
 bool X11TestWindows::Managed(xcb_window_t window) {
   const xcb_atom_t clients = Atom("_NET_CLIENT_LIST");
   auto* reply = xcb_get_property_reply(

@@ -49,6 +49,8 @@ class X11TestWindows {
   // The ICCCM state: 1 normal, 3 iconic, 0 none yet.
   std::uint32_t State(xcb_window_t window);
   bool Managed(xcb_window_t window);
+  // Whether the window manager shows the window full screen (its _NET_WM_STATE says so).
+  bool FullScreen(xcb_window_t window);
   xcb_atom_t Atom(const char* name);
 
  private:

@@ -71,6 +71,34 @@ TEST_F(PresentationWatchersTest, TheSameNumberFromTwoWatchersIsTwoPresentations)
             (std::vector<std::string>{"started 1", "started 2", "ended 2", "ended 1"}));
 }
 
+// A presentation that ends and comes back under the watcher's identity (a slide show leaving full
+// screen for a moment) is the same one to the receiver; another watcher's is still another.
+TEST_F(PresentationWatchersTest, APresentationThatComesBackKeepsItsIdentity) {
+  watchers.SetEventReceiver(&recorder);
+  first->Start(7);
+  first->End(7);
+  second->Start(7);
+  first->Start(7);
+  first->End(7);
+  second->End(7);
+  first->Start(8);
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"started 1", "ended 1", "started 2", "started 1", "ended 1",
+                                      "ended 2", "started 3"}));
+}
+
+TEST_F(PresentationWatchersTest, OnlyTheLastEndedAreRemembered) {
+  watchers.SetEventReceiver(&recorder);
+  for (PresentationId presentation = 1; presentation <= 65; ++presentation) {
+    first->Start(presentation);
+    first->End(presentation);
+  }
+  recorder.events.clear();
+  first->Start(65);
+  first->Start(1);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 65", "started 66"}));
+}
+
 TEST_F(PresentationWatchersTest, ANewReceiverHearsWhatGoesOnUnderNewIdentities) {
   first->Start(3);
   watchers.SetEventReceiver(&recorder);

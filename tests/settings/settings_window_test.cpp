@@ -1,9 +1,11 @@
 #include "settings/settings_window.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "app/app.h"
 #include "fakes/fake_platform.h"
+#include "platform/io_error.h"
 #include "preferences/preferences_module.h"
 #include "settings/website.h"
 #include "support/default_preferences.h"
@@ -262,6 +264,43 @@ TEST_F(SettingsWindowTest, TheLoginBoxStoresSavesAndAppliesTheLoginItemButLeaves
   EXPECT_EQ(platform.debugLog.lines.back(), "Removed from launch list");
   EXPECT_EQ(Entry(3).state, 7);
 }
+
+// A login entry that cannot be written (or removed) leaves the box and the option as the login
+// items are, and the failure goes on to be shown.
+struct FailedLoginCase {
+  const char* name;
+  bool storedBefore;
+};
+
+void PrintTo(const FailedLoginCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class FailedLoginItemTest : public SettingsWindowTest,
+                            public ::testing::WithParamInterface<FailedLoginCase> {};
+
+TEST_P(FailedLoginItemTest, LeavesTheBoxAndTheOptionAsTheLoginItemsAre) {
+  const bool before = GetParam().storedBefore;
+  Start(before ? R"({"AppLaunchAtLogin":true})" : R"({"AppLaunchAtLogin":false})");
+  if (before) platform.loginItems.InsertLast("Launch Plovix", "/usr/bin/plovix");
+  const auto entries = platform.loginItems.entries.size();
+  FakeWindow& window = OpenSettings();
+  FakeCheckBox& box = window.CheckBoxNamed("chkLaunchAtLogin");
+  platform.loginItems.failing = true;
+
+  EXPECT_THROW(box.Click(), Platform::IOError);
+  EXPECT_EQ(box.state, before ? 1 : 0);
+  EXPECT_EQ(PreferencesModule::Preferences->Get("AppLaunchAtLogin"), before);
+  EXPECT_NE(StoredFile().find(before ? "\"AppLaunchAtLogin\":true" : "\"AppLaunchAtLogin\":false"),
+            std::string::npos)
+      << StoredFile();
+  EXPECT_EQ(platform.loginItems.entries.size(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedLoginItemTest,
+                         ::testing::Values(FailedLoginCase{"AnEntryThatCannotBeWritten", false},
+                                           FailedLoginCase{"AnEntryThatCannotBeRemoved", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsWindowTest, TheAutomaticSwitchShowsTheStoredOptionAndWritesNothingWhenOpened) {
   Start(R"({"AutoPresentationMode":true,"HideDesktopIcons":false})");

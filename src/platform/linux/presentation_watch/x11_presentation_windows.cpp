@@ -47,7 +47,7 @@ void X11PresentationWindows::SetEventReceiver(PresentationEvents* receiver) {
   if (receiver == nullptr) return;
   std::vector<PresentationId> goingOn;
   for (const auto& [id, window] : mWindows) {
-    if (window.presentation) goingOn.push_back(*window.presentation);
+    if (window.presenting) goingOn.push_back(*window.identity);
   }
   for (const PresentationId presentation : goingOn) receiver->PresentationStarted(presentation);
 }
@@ -210,20 +210,22 @@ void X11PresentationWindows::Read(const std::vector<xcb_window_t>& windows) {
 
 void X11PresentationWindows::Decide(Window& window) {
   const bool presenting = window.fullScreen && mIsPresentation(window.facts);
-  if (presenting && !window.presentation) {
-    window.presentation = ++mLastPresentation;
-    if (mReceiver != nullptr) mReceiver->PresentationStarted(*window.presentation);
-  } else if (!presenting && window.presentation) {
-    const PresentationId ended = *window.presentation;
-    window.presentation.reset();
-    if (mReceiver != nullptr) mReceiver->PresentationEnded(ended);
+  if (presenting == window.presenting) return;
+  window.presenting = presenting;
+  if (!window.identity) window.identity = ++mLastPresentation;
+  if (mReceiver == nullptr) return;
+  if (presenting) {
+    mReceiver->PresentationStarted(*window.identity);
+  } else {
+    mReceiver->PresentationEnded(*window.identity);
   }
 }
 
 void X11PresentationWindows::Drop(xcb_window_t window) {
   const auto known = mWindows.find(window);
   if (known == mWindows.end()) return;
-  const std::optional<PresentationId> presentation = known->second.presentation;
+  const std::optional<PresentationId> presentation =
+      known->second.presenting ? known->second.identity : std::nullopt;
   mWindows.erase(known);
   if (presentation && mReceiver != nullptr) mReceiver->PresentationEnded(*presentation);
 }

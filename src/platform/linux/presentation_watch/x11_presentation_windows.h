@@ -54,7 +54,10 @@ class X11PresentationWindows : public PresentationWatcher {
     std::optional<std::string> netName;
     std::string name;
     bool fullScreen = false;
-    std::optional<PresentationId> presentation;
+    bool presenting = false;
+    // The window's presentations share one identity, given at its first: a slide show that
+    // leaves full screen for a moment and returns goes on as the same presentation.
+    std::optional<PresentationId> identity;
   };
 
   bool Start();
@@ -79,7 +82,7 @@ class X11PresentationWindows : public PresentationWatcher {
   std::map<xcb_window_t, Window> mWindows;
   bool mClientListChanged = false;
   std::set<xcb_window_t> mChanged;
-  // Never given twice: an identity ends with its presentation, whatever window comes next.
+  // Never given twice: an identity ends with its window, whatever window comes next.
   PresentationId mLastPresentation = 0;
 };
 
