@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct ModuleCase {
   const char* module;  // put beside the executable as plovix-desktop.so; none when null
   const char* logged;  // in the one debug log line that says why
 };
+
+void PrintTo(const ModuleCase& module, std::ostream* out) {
+  *out << module.name;
+}
 
 class DesktopModuleDesktopTest : public ::testing::TestWithParam<ModuleCase> {
  protected:

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "fakes/fake_debug_log.h"
 #include "fakes/fake_files.h"
@@ -89,6 +90,10 @@ struct BrokenCase {
   // What the user is told; {folder} stands for the folder of the modules.
   const char* told;
 };
+
+void PrintTo(const BrokenCase& broken, std::ostream* out) {
+  *out << broken.name;
+}
 
 class BrokenModuleTest : public LazyDesktopServicesTest,
                          public ::testing::WithParamInterface<BrokenCase> {
