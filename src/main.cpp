@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   Platform::Qt::QtApplication application;
   Platform::Qt::QtDebugLog debugLog;
   Platform::Posix::PosixFiles files;
+  Platform::Qt::QtMessageBox messageBox;
 #ifdef __APPLE__
   Platform::Qt::QtAppearance appearance;
 #else
@@ -162,12 +163,17 @@ int main(int argc, char** argv) {
   if (auto* native = qtApplication.nativeInterface<QNativeInterface::QX11Application>()) {
     x11 = native->connection();
   }
+  // A switch that the desktop cannot follow is told from the event loop, after the switch: the
+  // message must hold up neither the switch nor a caller on the bus waiting for it.
   Platform::Linux::LazyDesktopServices desktop(
       Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog,
-      IsPresentationWindow);
+      IsPresentationWindow, [&messageBox](const std::string& message) {
+        QTimer::singleShot(0, [&messageBox, message] {
+          ExceptionBoundary::Call([&messageBox, &message] { messageBox.Show(message); });
+        });
+      });
   Platform::Qt::QtAppearance appearance([&desktop] { return desktop.GnomePrefersDark(); });
 #endif
-  Platform::Qt::QtMessageBox messageBox;
   Platform::Qt::QtResources resources;
   Platform::Qt::QtStatusBar statusBar;
   Platform::Qt::QtTextMeasurer textMeasurer;

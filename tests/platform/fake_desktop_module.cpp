@@ -1,8 +1,10 @@
 // A desktop services module for the tests of its loading: it writes every call it gets to the log
-// it was given.
+// it was given, its entry point's first ("created"), so that a module that must not be used shows
+// whether it was called. Its identity is PLOVIX_FAKE_IDENTITY; without it, it has none.
 
 #include <string>
 
+#include "platform/linux/desktop_module_identity.h"
 #include "platform/linux/desktop_services.h"
 
 namespace {
@@ -11,7 +13,7 @@ class FakeServices : public Platform::Linux::DesktopServices,
                      public Platform::ScriptEngine,
                      public Platform::ScreenKeeper {
  public:
-  explicit FakeServices(Platform::DebugLog& log) : mLog(log) { mLog.Write("created"); }
+  explicit FakeServices(Platform::DebugLog& log) : mLog(log) {}
 
   Platform::ScriptEngine& Engine() override { return *this; }
   Platform::ScreenKeeper& Keeper() override { return *this; }
@@ -39,8 +41,14 @@ class FakeServices : public Platform::Linux::DesktopServices,
 extern "C" __attribute__((visibility("default"))) const char plovix_desktop_services_version[] =
     PLOVIX_VERSION;
 
+#ifdef PLOVIX_FAKE_IDENTITY
+extern "C" __attribute__((visibility("default"))) const char plovix_desktop_services_identity[] =
+    PLOVIX_FAKE_IDENTITY;
+#endif
+
 extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
 plovix_create_desktop_services(xcb_connection_t*, const Platform::PresentationWindowTest&,
                                Platform::Files&, Platform::DebugLog& log) {
+  log.Write("created");
   return new FakeServices(log);
 }

@@ -1,5 +1,6 @@
 // The desktop services module is loaded at the first need, once, and a start without a journal or
-// outside GNOME loads nothing; a module that is missing or broken leaves a log line, not a crash.
+// outside GNOME loads nothing; a module that is missing, broken or of another build leaves a log
+// line, not a crash, and the user is told once, at the first switch the desktop does not follow.
 
 #include "platform/linux/lazy_desktop_services.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "fakes/fake_debug_log.h"
 #include "fakes/fake_files.h"
@@ -26,7 +28,8 @@ class LazyDesktopServicesTest : public ::testing::Test {
   ~LazyDesktopServicesTest() override { ::unsetenv("XDG_CURRENT_DESKTOP"); }
 
   LazyDesktopServices Services(std::vector<fs::path> modules) {
-    return LazyDesktopServices(std::move(modules), nullptr, files, log);
+    return LazyDesktopServices(std::move(modules), nullptr, files, log, {},
+                               [this](const std::string& message) { told.push_back(message); });
   }
   fs::path File(const std::string& name, const std::string& content) {
     const fs::path path = folder.Path() / name;
@@ -37,6 +40,8 @@ class LazyDesktopServicesTest : public ::testing::Test {
   Support::TemporaryFolder folder;
   Fakes::FakeFiles files;
   Fakes::FakeDebugLog log;
+  // What the user was told.
+  Lines told;
 };
 
 TEST_F(LazyDesktopServicesTest, NothingIsLoadedUntilAServiceIsNeededAndThenOnce) {
@@ -52,6 +57,7 @@ TEST_F(LazyDesktopServicesTest, NothingIsLoadedUntilAServiceIsNeededAndThenOnce)
   ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
   EXPECT_EQ(services.GnomePrefersDark(), true);
   EXPECT_EQ(log.lines, (Lines{"created", "run script on", "keep on", "release", "colour scheme"}));
+  EXPECT_EQ(told, Lines{});
 }
 
 TEST_F(LazyDesktopServicesTest, AJournalOrAnythingAtItsPathIsRestoredThroughTheModule) {
@@ -81,7 +87,13 @@ struct BrokenCase {
   const char* name;
   std::vector<ModuleFile> files;
   const char* logged;
+  // What the user is told; {folder} stands for the folder of the modules.
+  const char* told;
 };
+
+void PrintTo(const BrokenCase& broken, std::ostream* out) {
+  *out << broken.name;
+}
 
 class BrokenModuleTest : public LazyDesktopServicesTest,
                          public ::testing::WithParamInterface<BrokenCase> {
@@ -99,18 +111,36 @@ class BrokenModuleTest : public LazyDesktopServicesTest,
     }
     return modules;
   }
+  std::string Told() const {
+    std::string text = GetParam().told;
+    const std::string placeholder = "{folder}";
+    if (const auto at = text.find(placeholder); at != std::string::npos) {
+      text.replace(at, placeholder.size(), folder.Path().string());
+    }
+    return text;
+  }
 };
 
-TEST_P(BrokenModuleTest, IsLoggedOnceAndEveryServiceDoesNothing) {
+// Two switches on and off: one log line and one message, and no call reaches the module (its entry
+// point would have written a line of its own).
+TEST_P(BrokenModuleTest, IsLoggedOnceToldOnceAndEveryServiceDoesNothing) {
   std::vector<fs::path> modules = Write(GetParam().files);
   modules.push_back(folder.Path() / "absent.so");
   LazyDesktopServices services = Services(modules);
-  services.Run({PresentationAction::DisableNotifications, true}, "");
-  EXPECT_FALSE(services.KeepOn());
-  services.Release();
-  services.Run({PresentationAction::DisableNotifications, false}, "");
+  for (int round = 0; round < 2; ++round) {
+    services.Run({PresentationAction::DisableNotifications, true}, "");
+    EXPECT_FALSE(services.KeepOn());
+    services.Release();
+    services.Run({PresentationAction::DisableNotifications, false}, "");
+  }
   ASSERT_EQ(log.lines.size(), 1U);
   EXPECT_NE(log.lines[0].find(GetParam().logged), std::string::npos) << log.lines[0];
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_NE(told[0].find(Told()), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("Presentation mode switches, but Do Not Disturb, desktop icons, other "
+                         "apps and keeping the screen on are left as they are."),
+            std::string::npos)
+      << told[0];
 }
 
 constexpr std::size_t kWhole = std::size_t(-1);
@@ -118,17 +148,67 @@ constexpr std::size_t kWhole = std::size_t(-1);
 INSTANTIATE_TEST_SUITE_P(
     Modules, BrokenModuleTest,
     ::testing::Values(
-        BrokenCase{"Missing", {}, "plovix-desktop.so is not installed"},
-        BrokenCase{"NotALibrary", {{nullptr, 0, "text"}}, "module0.so"},
+        BrokenCase{"Missing",
+                   {},
+                   "plovix-desktop.so is not installed",
+                   "Presentation mode cannot change the desktop: Plovix's desktop module "
+                   "(plovix-desktop.so) was not found in {folder}."},
+        BrokenCase{"NotALibrary", {{nullptr, 0, "text"}}, "module0.so", "module0.so"},
         // The loader would map the missing part and end the process at its first touch.
-        BrokenCase{"CutShort", {{PLOVIX_FAKE_MODULE, 4096, nullptr}}, "module0.so is cut short"},
+        BrokenCase{"CutShort",
+                   {{PLOVIX_FAKE_MODULE, 4096, nullptr}},
+                   "module0.so is cut short",
+                   "module0.so is cut short. Presentation mode"},
         BrokenCase{"OfAnotherVersion",
                    {{PLOVIX_OLD_FAKE_MODULE, kWhole, nullptr}},
+                   "module0.so is of Plovix 0.9.0, this is Plovix ",
                    "module0.so is of Plovix 0.9.0, this is Plovix "},
+        // Its entry point may take other arguments than this build passes.
+        BrokenCase{
+            "OfAnotherBuild",
+            {{PLOVIX_OTHER_BUILD_FAKE_MODULE, kWhole, nullptr}},
+            "module0.so is of another build of Plovix " PLOVIX_VERSION ": start Plovix again.",
+            "module0.so is of another build of Plovix " PLOVIX_VERSION ": start Plovix again."},
+        BrokenCase{"WithoutIdentity",
+                   {{PLOVIX_UNIDENTIFIED_FAKE_MODULE, kWhole, nullptr}},
+                   "module0.so is of another build of Plovix " PLOVIX_VERSION,
+                   "module0.so is of another build of Plovix " PLOVIX_VERSION},
         BrokenCase{"EveryCandidateSaysWhy",
                    {{nullptr, 0, "text"}, {PLOVIX_FAKE_MODULE, 4096, nullptr}},
+                   "module0.so: file too short; ",
                    "module0.so: file too short; "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LazyDesktopServicesTest, TheMessageNamesEveryFolderLookedIn) {
+  LazyDesktopServices services =
+      Services({folder.Path() / "bin" / "plovix-desktop.so",
+                folder.Path() / "lib" / "plovix" / "plovix-desktop.so", folder.Path() / "x.so"});
+  EXPECT_FALSE(services.KeepOn());
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_NE(told[0].find("was not found in " + (folder.Path() / "bin").string() + ", " +
+                         (folder.Path() / "lib" / "plovix").string() + " or " +
+                         folder.Path().string() + ". "),
+            std::string::npos)
+      << told[0];
+  EXPECT_NE(told[0].find("Install Plovix again."), std::string::npos) << told[0];
+}
+
+// Putting back a journal at the start and reading GNOME's colour scheme are no switches: only the
+// first switch after them tells.
+TEST_F(LazyDesktopServicesTest, TheUserIsToldAtTheFirstSwitchNotAtRestoreOrColourScheme) {
+  ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+  LazyDesktopServices services = Services({folder.Path() / "absent.so"});
+  services.RestoreLeftovers(File("journal", "{}"));
+  EXPECT_EQ(services.GnomePrefersDark(), std::nullopt);
+  services.Release();
+  EXPECT_EQ(log.lines.size(), 1U);
+  EXPECT_EQ(told, Lines{});
+
+  services.Run({PresentationAction::HideDesktopIcons, true}, "");
+  EXPECT_EQ(told.size(), 1U);
+  EXPECT_FALSE(services.KeepOn());
+  EXPECT_EQ(told.size(), 1U);
+}
 
 TEST_F(LazyDesktopServicesTest, ABrokenModuleBeforeAGoodOneIsPassedOver) {
   LazyDesktopServices services = Services({File("plovix-desktop.so", "junk"), PLOVIX_FAKE_MODULE});

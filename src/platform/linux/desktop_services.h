@@ -39,6 +39,10 @@ inline constexpr const char* kCreateDesktopServices = "plovix_create_desktop_ser
 // of the executable's own version is used, since an update may replace the module while an older
 // Plovix runs.
 inline constexpr const char* kDesktopServicesVersion = "plovix_desktop_services_version";
+// The module's identity (a text, PLOVIX_DESKTOP_MODULE_IDENTITY of the build), looked up by this
+// name before anything of the module is called: another build of the same version may have an
+// entry point of other arguments, and is not used either.
+inline constexpr const char* kDesktopServicesIdentity = "plovix_desktop_services_identity";
 inline constexpr const char* kDesktopServicesModule = "plovix-desktop.so";
 
 }  // namespace Platform::Linux

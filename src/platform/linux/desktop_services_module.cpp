@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "platform/linux/desktop_module_identity.h"
 #include "platform/linux/desktop_services.h"
 #include "platform/linux/gnome_color_scheme.h"
 #include "platform/linux/presentation/linux_script_engine.h"
@@ -35,6 +36,9 @@ class ModuleServices : public DesktopServices {
 
 extern "C" __attribute__((visibility("default"))) const char plovix_desktop_services_version[] =
     PLOVIX_VERSION;
+
+extern "C" __attribute__((visibility("default"))) const char plovix_desktop_services_identity[] =
+    PLOVIX_DESKTOP_MODULE_IDENTITY;
 
 extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
 plovix_create_desktop_services(xcb_connection_t* x11,

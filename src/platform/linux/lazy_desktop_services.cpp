@@ -9,30 +9,51 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/linux/desktop_module_identity.h"
 #include "platform/linux/elf_file.h"
 
 namespace Platform::Linux {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The folders looked in: "a", "a or b", "a, b or c".
+std::string FoldersOf(const std::vector<fs::path>& modules) {
+  std::string folders;
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    if (i > 0) folders += i + 1 == modules.size() ? " or " : ", ";
+    folders += modules[i].parent_path().string();
+  }
+  return folders;
+}
+
+}  // namespace
+
 LazyDesktopServices::LazyDesktopServices(std::vector<fs::path> modules, xcb_connection_t* x11,
                                          Files& files, DebugLog& log,
-                                         PresentationWindowTest isPresentation)
+                                         PresentationWindowTest isPresentation, TellUser tellUser)
     : mModules(std::move(modules)),
       mX11(x11),
       mIsPresentation(std::move(isPresentation)),
       mFiles(files),
-      mLog(log) {}
+      mLog(log),
+      mTellUser(std::move(tellUser)) {}
 
 LazyDesktopServices::~LazyDesktopServices() = default;
 
 void LazyDesktopServices::Run(ScriptId id, std::string_view source) {
-  if (DesktopServices* services = Services()) services->Engine().Run(id, source);
+  if (DesktopServices* services = Services()) {
+    services->Engine().Run(id, source);
+  } else {
+    TellUserOnce();
+  }
 }
 
 bool LazyDesktopServices::KeepOn() {
-  DesktopServices* services = Services();
-  return services != nullptr && services->Keeper().KeepOn();
+  if (DesktopServices* services = Services()) return services->Keeper().KeepOn();
+  TellUserOnce();
+  return false;
 }
 
 void LazyDesktopServices::Release() {
@@ -70,47 +91,69 @@ DesktopServices* LazyDesktopServices::Services() {
   if (mLoadTried) return mServices.get();
   mLoadTried = true;
   std::string reasons;
+  bool startAgain = false;
   for (const fs::path& module : mModules) {
     std::error_code error;
     if (!fs::is_regular_file(module, error)) continue;
-    std::string why;
-    mServices = Load(module, why);
+    Refusal refusal;
+    mServices = Load(module, refusal);
     if (mServices) return mServices.get();
-    reasons += (reasons.empty() ? "" : "; ") + why;
+    reasons += (reasons.empty() ? "" : "; ") + refusal.why;
+    startAgain = startAgain || refusal.startAgain;
   }
   mLog.Write("Presentation mode cannot change the desktop: " +
              (reasons.empty()
                   ? std::string("the module ") + kDesktopServicesModule + " is not installed."
                   : reasons));
+  mNotice = "Presentation mode cannot change the desktop: " +
+            (reasons.empty() ? std::string("Plovix's desktop module (") + kDesktopServicesModule +
+                                   ") was not found in " + FoldersOf(mModules) + "."
+                             : reasons) +
+            " Presentation mode switches, but Do Not Disturb, desktop icons, other apps and "
+            "keeping the screen on are left as they are." +
+            (startAgain ? "" : " Install Plovix again.");
   return nullptr;
 }
 
+void LazyDesktopServices::TellUserOnce() {
+  if (mUserTold || !mTellUser) return;
+  mUserTold = true;
+  mTellUser(mNotice);
+}
+
 std::unique_ptr<DesktopServices> LazyDesktopServices::Load(const fs::path& module,
-                                                           std::string& why) {
+                                                           Refusal& refusal) {
   if (CutShort(module)) {
-    why = module.string() + " is cut short.";
+    refusal.why = module.string() + " is cut short.";
     return nullptr;
   }
   // A module that is used stays loaded for the life of the process: GLib's types cannot be
   // unloaded.
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    why = ::dlerror();
+    refusal.why = ::dlerror();
     return nullptr;
   }
+  // Nothing of the module is called before its version and identity are those of this build.
   const auto* version = static_cast<const char*>(::dlsym(handle, kDesktopServicesVersion));
+  const auto* identity = static_cast<const char*>(::dlsym(handle, kDesktopServicesIdentity));
   const auto create =
       reinterpret_cast<CreateDesktopServices>(::dlsym(handle, kCreateDesktopServices));
   if (version == nullptr || create == nullptr) {
-    why = module.string() + " is not Plovix's desktop module.";
+    refusal.why = module.string() + " is not Plovix's desktop module.";
   } else if (std::string_view(version) != PLOVIX_VERSION) {
-    why = module.string() + " is of Plovix " + version + ", this is Plovix " + PLOVIX_VERSION +
-          ": start Plovix again.";
+    refusal = {module.string() + " is of Plovix " + version + ", this is Plovix " + PLOVIX_VERSION +
+                   ": start Plovix again.",
+               true};
+  } else if (identity == nullptr || std::string_view(identity) != PLOVIX_DESKTOP_MODULE_IDENTITY) {
+    refusal = {module.string() + " is of another build of Plovix " + PLOVIX_VERSION +
+                   ": start Plovix again.",
+               true};
   } else {
     try {
       return std::unique_ptr<DesktopServices>(create(mX11, mIsPresentation, mFiles, mLog));
     } catch (const std::exception& failure) {
-      why = failure.what();
+      refusal.why = failure.what();
       return nullptr;
     }
   }
