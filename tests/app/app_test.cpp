@@ -539,6 +539,10 @@ struct HandEditSaveCase {
   void (App::*save)();
 };
 
+void PrintTo(const HandEditSaveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class AppHandEditTest : public AppTest, public ::testing::WithParamInterface<HandEditSaveCase> {};
 
 TEST_P(AppHandEditTest, OptionsEditedByHandWhileRunningAreSavedAndShownInTheMenu) {

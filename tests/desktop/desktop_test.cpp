@@ -318,6 +318,10 @@ struct HandEditCase {
   std::string keptAside;
 };
 
+void PrintTo(const HandEditCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class DesktopHandEditTest : public ::testing::TestWithParam<HandEditCase> {
  protected:
   void TearDown() override { KeepScreenshotOnFailure(session); }

@@ -260,6 +260,10 @@ struct HandEditCase {
   std::string expected;
 };
 
+void PrintTo(const HandEditCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class HandEditTest : public PrefsTest, public ::testing::WithParamInterface<HandEditCase> {
  protected:
   std::string Seen() {
