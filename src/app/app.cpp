@@ -209,16 +209,22 @@ void App::InitializePreferences() {
   }
   if (loaded) return;
   for (const auto& option : Options::InNewFile) {
-    (*Preferences)[std::string(option.key)] = option.defaultValue;
+    Preferences->SetDefault(std::string(option.key), option.defaultValue);
   }
 }
 
 void App::SavePreferences() {
-  if (!Preferences->Save()) mServices.messageBox.Show("Could not save preferences.");
+  if (!SaveAndShowHandEdits()) mServices.messageBox.Show("Could not save preferences.");
 }
 
 void App::SavePreferencesUnattended() {
-  if (!Preferences->Save()) mServices.debugLog.Write("Could not save preferences.");
+  if (!SaveAndShowHandEdits()) mServices.debugLog.Write("Could not save preferences.");
+}
+
+bool App::SaveAndShowHandEdits() {
+  const bool saved = Preferences->Save();
+  if (Preferences->TookHandEdits()) UpdateMenuUI();
+  return saved;
 }
 
 void App::UpdateMenuUI() {

@@ -89,6 +89,8 @@ class App : public Settings::AppActions {
     RequestAnswer answer;
   };
 
+  // Saves; when the save took options the user changed in the file, the menu shows them.
+  bool SaveAndShowHandEdits();
   void SwitchPresentationMode(RequestSource source);
   void DoPendingRequests();
   void Do(const PendingRequest& pending);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/data_folder.h"
@@ -48,9 +49,19 @@ class Prefs {
 
   // Writes the whole store to the file, replacing it as one step. False when no Load has located
   // the file yet or the file could not be written; the file is then as it was, or set aside.
+  // A file changed by hand since Plovix last read or wrote it is looked at first: a JSON object
+  // becomes the store, with only the keys Set since then put over it; any other text is kept
+  // aside before it is replaced.
   bool Save();
 
+  // Whether the last Save took members the user had changed in the file into the store.
+  bool TookHandEdits() const { return mTookHandEdits; }
+
+  // A choice of the application's: it wins over a hand edit of the same key at the next save.
   void Set(const std::string& key, PreferenceValue value);
+
+  // A value that stands in for a missing one: a hand edit of the same key wins over it.
+  void SetDefault(const std::string& key, PreferenceValue value);
 
  private:
   PreferenceValue mPreferences = PreferenceValue::object();
@@ -64,6 +75,14 @@ class Prefs {
   // A file that could not be read (too large, no read permission): moved aside, unread, before
   // the next save replaces it.
   bool mMoveAside = false;
+  // The file's text as Plovix last read or wrote it; nothing when there was no file. A different
+  // text at the next save is a hand edit.
+  std::optional<std::string> mSyncedText;
+  // The keys Set since the file was last written or loaded.
+  std::set<std::string> mChangedKeys;
+  bool mTookHandEdits = false;
+
+  void TakeHandEdits();
 };
 
 }  // namespace PreferencesModule

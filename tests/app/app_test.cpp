@@ -558,6 +558,38 @@ TEST_F(AppTest, ExitQuitsWithCodeZeroAndTheCloseEventSaves) {
   EXPECT_TRUE(platform.messageBox.shown.empty());
 }
 
+struct HandEditSaveCase {
+  const char* name;
+  void (App::*save)();
+};
+
+void PrintTo(const HandEditSaveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class AppHandEditTest : public AppTest, public ::testing::WithParamInterface<HandEditSaveCase> {};
+
+TEST_P(AppHandEditTest, OptionsEditedByHandWhileRunningAreSavedAndShownInTheMenu) {
+  GivenOptions(true, true, true);
+  app.Event_Open();
+  GivenPreferences(R"({"DisableNotifications":true,"HideDesktopIcons":false,)"
+                   R"("HideActiveApps":true,"Mine":1})");
+
+  (app.*GetParam().save)();
+  EXPECT_EQ(platform.files.files[Fakes::FakePlatform::kPreferencesFile],
+            "{\n  \"DisableNotifications\":true,\n  \"HideDesktopIcons\":false,\n"
+            "  \"HideActiveApps\":true,\n  \"Mine\":1\n}\n");
+  EXPECT_EQ(
+      Shown(),
+      "Presentation Mode: Off | Activate Presentation Mode | 011 | settings | staticon_light");
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, AppHandEditTest,
+                         ::testing::Values(HandEditSaveCase{"Close", &App::Event_Close},
+                                           HandEditSaveCase{"Unattended",
+                                                            &App::SavePreferencesUnattended}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AppTest, ActivateDoesNothing) {
   app.Event_Open();
   const std::string before = Shown();

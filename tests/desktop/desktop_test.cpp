@@ -310,6 +310,56 @@ TEST(DesktopEndingTest, AStandardErrorThatNobodyReadsDoesNotEndPlovix) {
   KeepScreenshotOnFailure(session);
 }
 
+// The preferences file is edited by hand while Plovix runs; a signal then ends Plovix, which saves.
+struct HandEditCase {
+  const char* name;
+  std::string edit;
+  std::string file;
+  std::string keptAside;
+};
+
+void PrintTo(const HandEditCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DesktopHandEditTest : public ::testing::TestWithParam<HandEditCase> {
+ protected:
+  void TearDown() override { KeepScreenshotOnFailure(session); }
+
+  DesktopSession session;
+};
+
+TEST_P(DesktopHandEditTest, WhatTheUserWroteWhilePlovixRanOutlivesTheSaveAtTheEnd) {
+  fs::create_directories(session.PreferencesFile().parent_path());
+  Support::WriteFile(session.PreferencesFile(), Support::kDefaultPreferencesFile);
+  PlovixUnderTest plovix(session);
+  plovix.Start();
+
+  Support::WriteFile(session.PreferencesFile(), GetParam().edit);
+  plovix.Process_().Signal(SIGTERM);
+  const auto ending = plovix.Process_().WaitFor(seconds(10));
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exitCode, 0);
+  EXPECT_EQ(Support::ReadFile(session.PreferencesFile()), GetParam().file);
+  const fs::path aside = fs::path(session.PreferencesFile()) += ".bad";
+  EXPECT_EQ(fs::exists(aside) ? Support::ReadFile(aside) : "(none)", GetParam().keptAside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, DesktopHandEditTest,
+    ::testing::Values(
+        HandEditCase{"OptionChangedAndMemberAdded",
+                     R"({"DisableNotifications":true,"HideActiveApps":false,)"
+                     R"("HideDesktopIcons":true,"AppLaunchAtLogin":false,"Mine":"kept"})",
+                     "{\n  \"DisableNotifications\":true,\n  \"HideActiveApps\":false,\n"
+                     "  \"HideDesktopIcons\":true,\n  \"AppLaunchAtLogin\":false,\n"
+                     "  \"Mine\":\"kept\"\n}\n",
+                     "(none)"},
+        HandEditCase{"Typo", R"({"DisableNotifications":true,"HideActiveApps":fals)",
+                     Support::kDefaultPreferencesFile,
+                     R"({"DisableNotifications":true,"HideActiveApps":fals)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class DesktopSignalTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DesktopSignalTest, EndingBySignalSavesTheOptions) {

@@ -11,8 +11,8 @@
 
 namespace Fakes {
 
-// Files held in memory. Records every replacement, and fails the operations on the paths a test
-// names, as a full disk or a denied permission would.
+// Files held in memory. Records every replacement, and fails the writes to the paths a test
+// names, as a full disk would; they can still be read.
 class FakeFiles : public Platform::Files {
  public:
   bool Exists(const std::filesystem::path& path) const override {
@@ -29,9 +29,7 @@ class FakeFiles : public Platform::Files {
 
   std::string Read(const std::filesystem::path& path, std::size_t maxSize) const override {
     const auto file = files.find(path);
-    if (file == files.end() || failingPaths.count(path) != 0) {
-      throw Platform::IOError("cannot read " + path.string());
-    }
+    if (file == files.end()) throw Platform::IOError("cannot read " + path.string());
     if (file->second.size() > maxSize) throw Platform::FileTooLargeError(path.string());
     return file->second;
   }

@@ -1,5 +1,7 @@
 // libFuzzer target: a preferences file's text, loaded, read through the application's readers,
-// saved and loaded again. The saved text must load and hold exactly what was saved.
+// saved and loaded again. The saved text must load and hold exactly what was saved. The same text
+// then replaces the saved file by hand before the next save: it is taken or kept aside, and the
+// option Plovix changed meanwhile is saved either way.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr const char* kFile = "/fuzz/Plovix/Plovix.pref";
+constexpr const char* kBad = "/fuzz/Plovix/Plovix.pref.bad";
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
@@ -41,16 +44,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store["HideDesktopIcons"] = true;
   Check(store.Save());
   const std::string saved = files.files[kFile];
+  const std::string input(reinterpret_cast<const char*>(data), size);
 
   PreferencesModule::Prefs again("Plovix", folder, files);
   Check(again.Load());
   Check(again.Get("HideDesktopIcons") == true);
   // A text that did not load was kept aside, unchanged.
-  if (!loaded)
-    Check(files.files["/fuzz/Plovix/Plovix.pref.bad"] ==
-          std::string(reinterpret_cast<const char*>(data), size));
+  if (!loaded) Check(files.files[kBad] == input);
   // Writing what was loaded gives the same text again.
   Check(again.Save());
   Check(files.files[kFile] == saved);
+
+  files.files.erase(kBad);
+  files.files[kFile] = input;
+  again["HideActiveApps"] = false;
+  Check(again.Save());
+  if (again.TookHandEdits() || input == saved) {
+    Check(files.files.count(kBad) == 0);
+  } else {
+    Check(files.files[kBad] == input);
+  }
+  PreferencesModule::Prefs last("Plovix", folder, files);
+  Check(last.Load());
+  Check(last.Get("HideActiveApps") == false);
   return 0;
 }

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <map>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "fakes/fake_data_folder.h"
 #include "fakes/fake_files.h"
@@ -244,6 +246,225 @@ TEST_F(PrefsTest, NewFileIsPrivateToTheUser) {
   store.Load();
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(fs::status(File()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The file is edited by hand while Plovix runs, between its load and a save.
+struct HandEditCase {
+  const char* name;
+  // Plovix's own changes after the load.
+  std::function<void(Prefs&)> plovix;
+  // Whether Plovix saves its changes before the hand edit.
+  bool savedBeforeTheEdit;
+  std::function<void(const fs::path& file)> edit;
+  // The save, whether it took the edit, the store's HideDesktopIcons, the file and its kept copy.
+  std::string expected;
+};
+
+void PrintTo(const HandEditCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HandEditTest : public PrefsTest, public ::testing::WithParamInterface<HandEditCase> {
+ protected:
+  std::string Seen() {
+    std::string seen = store.Save() ? "saved" : "not saved";
+    seen += store.TookHandEdits() ? ", took the edit" : ", kept its own";
+    try {
+      seen += ", HideDesktopIcons=" + store.Get("HideDesktopIcons").dump();
+    } catch (const PreferenceNotFoundException&) {
+      seen += ", no HideDesktopIcons";
+    }
+    seen += " | file: " + (fs::is_regular_file(File()) ? ReadFile(File()) : "none");
+    seen += " | bad: " + (fs::exists(BadFile()) ? ReadFile(BadFile()) : "none");
+    return seen;
+  }
+};
+
+TEST_P(HandEditTest, NothingTheUserWroteIsLost) {
+  const HandEditCase& c = GetParam();
+  GivenFile(R"({"HideDesktopIcons":true,"HideActiveApps":true})");
+  ASSERT_TRUE(store.Load());
+  c.plovix(store);
+  if (c.savedBeforeTheEdit) {
+    ASSERT_TRUE(store.Save());
+  }
+  c.edit(File());
+  EXPECT_EQ(Seen(), c.expected);
+}
+
+void NoChange(Prefs& /*store*/) {}
+void NoEdit(const fs::path& /*file*/) {}
+void PlovixHidesNoIcons(Prefs& store) {
+  store.Set("HideDesktopIcons", false);
+}
+auto EditTo(std::string text) {
+  return [text](const fs::path& file) { WriteFile(file, text); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandEditTest,
+    ::testing::Values(
+        HandEditCase{
+            "NoEditWritesThePlovixStore", PlovixHidesNoIcons, false, NoEdit,
+            "saved, kept its own, HideDesktopIcons=false | file: "
+            "{\n  \"HideDesktopIcons\":false,\n  \"HideActiveApps\":true\n}\n | bad: none"},
+        HandEditCase{
+            "OptionChanged", NoChange, false,
+            EditTo(R"({"HideDesktopIcons":false,"HideActiveApps":true})"),
+            "saved, took the edit, HideDesktopIcons=false | file: "
+            "{\n  \"HideDesktopIcons\":false,\n  \"HideActiveApps\":true\n}\n | bad: none"},
+        HandEditCase{
+            "UnknownMemberAdded", NoChange, false,
+            EditTo(R"({"Zoom":{"level":2},"HideDesktopIcons":true,"HideActiveApps":true})"),
+            "saved, took the edit, HideDesktopIcons=true | file: {\n  \"Zoom\":{\n"
+            "    \"level\":2\n  },\n  \"HideDesktopIcons\":true,\n"
+            "  \"HideActiveApps\":true\n}\n | bad: none"},
+        HandEditCase{"MemberRemoved", NoChange, false, EditTo(R"({"HideActiveApps":true})"),
+                     "saved, took the edit, no HideDesktopIcons | file: "
+                     "{\n  \"HideActiveApps\":true\n}\n | bad: none"},
+        // What the settings window showed last wins for the option Plovix changed; the file
+        // wins for the others.
+        HandEditCase{"BothChangedAfterTheLoadPlovixWins", PlovixHidesNoIcons, false,
+                     EditTo(R"({"HideDesktopIcons":"yes","HideActiveApps":false,"Mine":1})"),
+                     "saved, took the edit, HideDesktopIcons=false | file: "
+                     "{\n  \"HideDesktopIcons\":false,\n  \"HideActiveApps\":false,\n"
+                     "  \"Mine\":1\n}\n | bad: none"},
+        HandEditCase{"OptionPlovixChangedAndRemovedByHandComesBack", PlovixHidesNoIcons, false,
+                     EditTo(R"({"HideActiveApps":false})"),
+                     "saved, took the edit, HideDesktopIcons=false | file: "
+                     "{\n  \"HideActiveApps\":false,\n  \"HideDesktopIcons\":false\n}\n"
+                     " | bad: none"},
+        HandEditCase{"EditedAfterPlovixSavedItsChangeTheFileWins", PlovixHidesNoIcons, true,
+                     EditTo(R"({"HideDesktopIcons":true,"HideActiveApps":true})"),
+                     "saved, took the edit, HideDesktopIcons=true | file: "
+                     "{\n  \"HideDesktopIcons\":true,\n  \"HideActiveApps\":true\n}\n | bad: none"},
+        HandEditCase{"Typo", PlovixHidesNoIcons, false,
+                     EditTo(R"({"HideDesktopIcons":true,"HideActiveApps":fasle})"),
+                     "saved, kept its own, HideDesktopIcons=false | file: "
+                     "{\n  \"HideDesktopIcons\":false,\n  \"HideActiveApps\":true\n}\n"
+                     R"( | bad: {"HideDesktopIcons":true,"HideActiveApps":fasle})"},
+        HandEditCase{"NotAnObject", NoChange, false, EditTo("[true]"),
+                     "saved, kept its own, HideDesktopIcons=true | file: "
+                     "{\n  \"HideDesktopIcons\":true,\n  \"HideActiveApps\":true\n}\n"
+                     " | bad: [true]"},
+        HandEditCase{"TextAfterANulByte", NoChange, false, EditTo(std::string("{\"A\":1}\0x", 9)),
+                     "saved, kept its own, HideDesktopIcons=true | file: "
+                     "{\n  \"HideDesktopIcons\":true,\n  \"HideActiveApps\":true\n}\n"
+                     " | bad: " +
+                         std::string("{\"A\":1}\0x", 9)},
+        // Emptied: like an empty file at the load, it holds no options.
+        HandEditCase{"Emptied", PlovixHidesNoIcons, false, EditTo(""),
+                     "saved, took the edit, HideDesktopIcons=false | file: "
+                     "{\n  \"HideDesktopIcons\":false\n}\n | bad: none"},
+        HandEditCase{
+            "Deleted", PlovixHidesNoIcons, false, [](const fs::path& file) { fs::remove(file); },
+            "saved, kept its own, HideDesktopIcons=false | file: "
+            "{\n  \"HideDesktopIcons\":false,\n  \"HideActiveApps\":true\n}\n | bad: none"},
+        HandEditCase{"GrownTooLarge", NoChange, false,
+                     EditTo("{\"A\":\"" + std::string(Prefs::kMaxFileSize, 'x') + "\"}"),
+                     "saved, kept its own, HideDesktopIcons=true | file: "
+                     "{\n  \"HideDesktopIcons\":true,\n  \"HideActiveApps\":true\n}\n"
+                     " | bad: {\"A\":\"" +
+                         std::string(Prefs::kMaxFileSize, 'x') + "\"}"},
+        HandEditCase{"ReplacedByAFolder", PlovixHidesNoIcons, false,
+                     [](const fs::path& file) {
+                       fs::remove(file);
+                       fs::create_directory(file);
+                     },
+                     "not saved, kept its own, HideDesktopIcons=false | file: none | bad: none"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, AFileWrittenByHandWhereThereWasNoneWinsOverTheDefaults) {
+  ASSERT_FALSE(store.Load());
+  store.SetDefault("HideDesktopIcons", true);
+  store.SetDefault("HideActiveApps", true);
+  store.Set("DisableNotifications", false);
+  WriteFile(File(), R"({"HideDesktopIcons":false,"DisableNotifications":true})");
+
+  ASSERT_TRUE(store.Save());
+  EXPECT_TRUE(store.TookHandEdits());
+  EXPECT_EQ(ReadFile(File()),
+            "{\n  \"HideDesktopIcons\":false,\n  \"DisableNotifications\":false\n}\n");
+}
+
+TEST_F(PrefsTest, AHandEditOfAFileThatDidNotLoadIsTakenAndTheBrokenTextStillKept) {
+  GivenFile("{oops");
+  ASSERT_FALSE(store.Load());
+  store.Set("HideActiveApps", false);
+  WriteFile(File(), R"({"HideDesktopIcons":false})");
+
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(File()), "{\n  \"HideDesktopIcons\":false,\n  \"HideActiveApps\":false\n}\n");
+  EXPECT_EQ(ReadFile(BadFile()), "{oops");
+  EXPECT_FALSE(fs::exists(Folder() / "Plovix.pref.bad.1"));
+}
+
+TEST_F(PrefsTest, ASaveAfterATakenEditTakesNothingMore) {
+  GivenFile(R"({"HideActiveApps":true})");
+  ASSERT_TRUE(store.Load());
+  WriteFile(File(), R"({"HideActiveApps":false})");
+  ASSERT_TRUE(store.Save());
+  ASSERT_TRUE(store.TookHandEdits());
+
+  ASSERT_TRUE(store.Save());
+  EXPECT_FALSE(store.TookHandEdits());
+  EXPECT_EQ(ReadFile(File()), "{\n  \"HideActiveApps\":false\n}\n");
+}
+
+TEST(PrefsHandEditFakeTest, ASaveWithoutAnEditWritesOnlyTheFile) {
+  Fakes::FakeDataFolder dataFolder("/home/user/.config");
+  Fakes::FakeFiles files;
+  const fs::path file = "/home/user/.config/Plovix/Plovix.pref";
+  files.files[file] = R"({"HideActiveApps":true})";
+  Prefs store("Plovix", dataFolder, files);
+  ASSERT_TRUE(store.Load());
+  store["HideActiveApps"] = false;
+
+  ASSERT_TRUE(store.Save());
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(files.replaced, (std::vector<fs::path>{file, file}));
+  EXPECT_EQ(files.files,
+            (std::map<fs::path, std::string>{{file, "{\n  \"HideActiveApps\":false\n}\n"}}));
+}
+
+TEST(PrefsHandEditFakeTest, AnEditKeptAsideBeforeAFailedWriteIsKeptOnceAndTheNextSaveWrites) {
+  Fakes::FakeDataFolder dataFolder("/home/user/.config");
+  Fakes::FakeFiles files;
+  const fs::path file = "/home/user/.config/Plovix/Plovix.pref";
+  const fs::path bad = "/home/user/.config/Plovix/Plovix.pref.bad";
+  files.files[file] = R"({"HideActiveApps":true})";
+  Prefs store("Plovix", dataFolder, files);
+  ASSERT_TRUE(store.Load());
+  store["HideActiveApps"] = false;
+  files.files[file] = "{typo";
+
+  files.failingPaths.insert(file);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(files.files[file], "{typo");
+  files.failingPaths.clear();
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(files.replaced, (std::vector<fs::path>{bad, file}));
+  EXPECT_EQ(files.files[bad], "{typo");
+  EXPECT_EQ(files.files[file], "{\n  \"HideActiveApps\":false\n}\n");
+}
+
+TEST(PrefsHandEditFakeTest, AnEditTakenBeforeAFailedWriteIsWrittenByTheNextSave) {
+  Fakes::FakeDataFolder dataFolder("/home/user/.config");
+  Fakes::FakeFiles files;
+  const fs::path file = "/home/user/.config/Plovix/Plovix.pref";
+  files.files[file] = R"({"HideActiveApps":true})";
+  Prefs store("Plovix", dataFolder, files);
+  ASSERT_TRUE(store.Load());
+  store["HideActiveApps"] = false;
+  files.files[file] = R"({"HideActiveApps":true,"Mine":1})";
+
+  files.failingPaths.insert(file);
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(store.TookHandEdits());
+  EXPECT_EQ(store.Get("Mine"), 1);
+  files.failingPaths.clear();
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(files.files[file], "{\n  \"HideActiveApps\":false,\n  \"Mine\":1\n}\n");
 }
 
 TEST(PrefsWriteFailureTest, WhenTheBadCopyCannotBeWrittenTheBrokenFileStays) {
