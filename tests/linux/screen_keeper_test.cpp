@@ -4,11 +4,16 @@
 
 #include "platform/linux/screen/linux_screen_keeper.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <xcb/screensaver.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "desktop/desktop_session.h"
@@ -123,7 +128,8 @@ TEST(ScreenKeeperAbsentTest, NoServiceAndNoXServerKeepsNothingOn) {
 }
 
 TEST(ScreenKeeperAbsentTest, AServiceThatNeverAnswersIsGivenUpAndTheOthersStillHold) {
-  Support::FakeScreenInhibitor silent(Kind::ScreenSaver, gSessionBus, /*slow=*/true);
+  Support::FakeScreenInhibitor silent(Kind::ScreenSaver, gSessionBus,
+                                      Support::FakeDBusService::kNever);
   Support::FakeScreenInhibitor gnome(Kind::GnomeSession, gSessionBus);
   LinuxScreenKeeper keeper(nullptr);
   EXPECT_TRUE(keeper.KeepOn());
@@ -131,6 +137,166 @@ TEST(ScreenKeeperAbsentTest, AServiceThatNeverAnswersIsGivenUpAndTheOthersStillH
   keeper.Release();
   EXPECT_TRUE(Desktop::WaitUntil([&] { return gnome.Held() == 0; }));
 }
+
+// Plovix takes answers that come after its wait from GLib's default main context, which Qt's event
+// loop goes round in Plovix; these tests go round it themselves while they wait.
+void TakeWhatHasCome() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+// Once this returns, every answer the service has sent so far has been taken.
+void TakeAnswersSent(const Support::FakeScreenInhibitor& service) {
+  service.Settle();
+  // The connection reads in order: the bus's answer to a question asked now comes after the
+  // service's answers it has already passed on.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+      nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  if (reply != nullptr) g_variant_unref(reply);
+  g_object_unref(bus);
+  TakeWhatHasCome();
+}
+
+int Count(const std::vector<std::string>& calls, const std::string& prefix) {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+    return call.rfind(prefix, 0) == 0;
+  }));
+}
+
+std::string ReleaseMethod(Kind kind) {
+  return Release(kind).substr(0, Release(kind).find(' ') + 1);
+}
+
+int OpenDescriptors() {
+  const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+  return static_cast<int>(std::distance(begin(entries), end(entries)));
+}
+
+// Switching on never waits for the service: it returns (the time is printed for the record).
+void SwitchOn(LinuxScreenKeeper& keeper) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(keeper.KeepOn());
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::cout << "KeepOn returned after " << took.count() << " ms" << std::endl;
+}
+
+struct LateCase {
+  const char* name;
+  Kind kind;
+  std::chrono::milliseconds inhibitDelay;
+};
+
+class LateAnswerTest : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(LateAnswerTest, RoundsOfOnAndOffLeaveNothingHeldOnceTheAnswersHaveCome) {
+  const Kind kind = GetParam().kind;
+  Support::FakeScreenInhibitor service(kind, gSessionBus, GetParam().inhibitDelay);
+  LinuxScreenKeeper keeper(nullptr);
+  for (int round = 0; round < 3; ++round) {
+    SwitchOn(keeper);
+    keeper.Release();
+  }
+  EXPECT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    const std::vector<std::string> calls = service.Calls();
+    return service.Unanswered() == 0 && Count(calls, "Inhibit ") > 0 &&
+           Count(calls, ReleaseMethod(kind)) == Count(calls, "Inhibit ") && service.Held() == 0;
+  })) << ::testing::PrintToString(service.Calls());
+  // A switch on while an answer was still to come asked for no second inhibition.
+  EXPECT_EQ(service.MostHeld(), 1);
+}
+
+TEST_P(LateAnswerTest, ALateAnswerWhileTheModeIsOnIsKeptUntilTheModeEnds) {
+  const Kind kind = GetParam().kind;
+  Support::FakeScreenInhibitor service(kind, gSessionBus, GetParam().inhibitDelay);
+  LinuxScreenKeeper keeper(nullptr);
+  SwitchOn(keeper);
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    return service.Unanswered() == 0;
+  }));
+  TakeAnswersSent(service);
+  EXPECT_EQ(service.Held(), 1);
+  // Held: switching on again asks for nothing more.
+  EXPECT_TRUE(keeper.KeepOn());
+  EXPECT_EQ(service.Calls(), std::vector<std::string>{Inhibit(kind)});
+  keeper.Release();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return service.Held() == 0; }));
+  EXPECT_EQ(service.Calls(), (std::vector<std::string>{Inhibit(kind), Release(kind)}));
+}
+
+TEST_P(LateAnswerTest, AnAnswerThatComesAfterTheKeeperHasGoneIsReleased) {
+  const Kind kind = GetParam().kind;
+  Support::FakeScreenInhibitor service(kind, gSessionBus, GetParam().inhibitDelay);
+  {
+    LinuxScreenKeeper keeper(nullptr);
+    SwitchOn(keeper);
+  }
+  EXPECT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    return service.Calls() == std::vector<std::string>{Inhibit(kind), Release(kind)};
+  })) << ::testing::PrintToString(service.Calls());
+  EXPECT_EQ(service.Held(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, LateAnswerTest,
+    ::testing::Values(
+        LateCase{"ScreenSaverAfter600ms", Kind::ScreenSaver, std::chrono::milliseconds(600)},
+        LateCase{"ScreenSaverAfter2s", Kind::ScreenSaver, std::chrono::seconds(2)},
+        LateCase{"GnomeSessionAfter600ms", Kind::GnomeSession, std::chrono::milliseconds(600)},
+        LateCase{"GnomeSessionAfter2s", Kind::GnomeSession, std::chrono::seconds(2)},
+        LateCase{"XfcePowerManagerAfter2s", Kind::PowerManagement, std::chrono::seconds(2)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SilentCase {
+  const char* name;
+  Kind kind;
+};
+
+class NeverAnsweredTest : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(NeverAnsweredTest, IsAskedOnceAndLeavesNothingBehindWhenItsCallEnds) {
+  const Kind kind = GetParam().kind;
+  // The session bus connection, and GDBus's own thread, there from the start.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const int withoutService = OpenDescriptors();
+  auto service = std::make_unique<Support::FakeScreenInhibitor>(kind, gSessionBus,
+                                                                Support::FakeDBusService::kNever);
+  const int serviceCost = OpenDescriptors() - withoutService;
+  auto keeper = std::make_unique<LinuxScreenKeeper>(nullptr);
+  SwitchOn(*keeper);
+  keeper->Release();
+  const int afterFirstRound = OpenDescriptors();
+  for (int round = 1; round < 5; ++round) {
+    SwitchOn(*keeper);
+    keeper->Release();
+    TakeWhatHasCome();
+  }
+  EXPECT_LE(OpenDescriptors(), afterFirstRound);
+  EXPECT_EQ(service->Calls(), std::vector<std::string>{Inhibit(kind)});
+  EXPECT_EQ(service->Held(), 1);
+
+  // Gone with its call in flight; then the bus ends the call with an error, as the service leaves.
+  keeper.reset();
+  TakeWhatHasCome();
+  const int callInFlight = OpenDescriptors();
+  service.reset();
+  EXPECT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    return OpenDescriptors() < callInFlight - serviceCost;
+  }));
+  g_object_unref(bus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, NeverAnsweredTest,
+                         ::testing::Values(SilentCase{"ScreenSaver", Kind::ScreenSaver},
+                                           SilentCase{"GnomeSession", Kind::GnomeSession}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The X server's screen saver state as another client sees it: 1 on, 0 off.
 struct ScreenSaverState {
@@ -173,7 +339,7 @@ TEST(ScreenKeeperX11Test, WithoutAServiceTheXScreenSaverIsSuspendedUntilReleased
 struct ServiceWithXCase {
   const char* name;
   Kind kind;
-  bool slow;
+  std::chrono::milliseconds inhibitDelay;
 };
 
 class ScreenKeeperServiceX11Test : public ::testing::TestWithParam<ServiceWithXCase> {};
@@ -182,7 +348,7 @@ class ScreenKeeperServiceX11Test : public ::testing::TestWithParam<ServiceWithXC
 // do not stop it, and X11 desktops leave it at the server's ten minutes. Also when the service
 // answers too late for Plovix to wait.
 TEST_P(ScreenKeeperServiceX11Test, TheXScreenSaverIsSuspendedBesideTheService) {
-  Support::FakeScreenInhibitor service(GetParam().kind, gSessionBus, GetParam().slow);
+  Support::FakeScreenInhibitor service(GetParam().kind, gSessionBus, GetParam().inhibitDelay);
   Desktop::DesktopSession desktop;
   xcb_connection_t* observer = xcb_connect(desktop.Display().c_str(), nullptr);
   xcb_connection_t* plovix = xcb_connect(desktop.Display().c_str(), nullptr);
@@ -207,9 +373,10 @@ TEST_P(ScreenKeeperServiceX11Test, TheXScreenSaverIsSuspendedBesideTheService) {
 
 INSTANTIATE_TEST_SUITE_P(
     Services, ScreenKeeperServiceX11Test,
-    ::testing::Values(ServiceWithXCase{"ScreenSaver", Kind::ScreenSaver, false},
-                      ServiceWithXCase{"ScreenSaverAnsweringLate", Kind::ScreenSaver, true},
-                      ServiceWithXCase{"GnomeSessionAnsweringLate", Kind::GnomeSession, true}),
+    ::testing::Values(
+        ServiceWithXCase{"ScreenSaver", Kind::ScreenSaver, std::chrono::milliseconds(0)},
+        ServiceWithXCase{"ScreenSaverAnsweringLate", Kind::ScreenSaver, std::chrono::seconds(2)},
+        ServiceWithXCase{"GnomeSessionAnsweringLate", Kind::GnomeSession, std::chrono::seconds(2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
