@@ -79,6 +79,10 @@ FakeScreenInhibitor::FakeScreenInhibitor(Kind kind, const std::string& address,
           [this](const FakeDBusService::Call& call) { return Answer(call); }));
 }
 
+std::string FakeScreenInhibitor::BusName(Kind kind) {
+  return Of(kind).name;
+}
+
 FakeScreenInhibitor::~FakeScreenInhibitor() {
   mService.reset();
   for (const auto& inhibition : mInhibitions) {

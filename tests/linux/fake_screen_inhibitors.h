@@ -25,6 +25,9 @@ class FakeScreenInhibitor {
                       std::chrono::milliseconds inhibitDelay = std::chrono::milliseconds(0));
   ~FakeScreenInhibitor();
 
+  // The name the service of the kind owns on its bus.
+  static std::string BusName(Kind kind);
+
   std::vector<std::string> Calls() const;
   int Held() const;
   // The most cookie inhibitions held at once so far.

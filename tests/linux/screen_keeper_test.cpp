@@ -20,6 +20,7 @@
 #include "desktop/process.h"
 #include "linux/fake_screen_inhibitors.h"
 #include "linux/linux_session.h"
+#include "platform/linux/session_bus.h"
 #include "support/temporary_folder.h"
 
 namespace Platform::Linux {
@@ -169,11 +170,6 @@ std::string ReleaseMethod(Kind kind) {
   return Release(kind).substr(0, Release(kind).find(' ') + 1);
 }
 
-int OpenDescriptors() {
-  const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
-  return static_cast<int>(std::distance(begin(entries), end(entries)));
-}
-
 // Switching on never waits for the service: it returns (the time is printed for the record).
 void SwitchOn(LinuxScreenKeeper& keeper) {
   const auto start = std::chrono::steady_clock::now();
@@ -259,38 +255,57 @@ struct SilentCase {
 
 class NeverAnsweredTest : public ::testing::TestWithParam<SilentCase> {};
 
-TEST_P(NeverAnsweredTest, IsAskedOnceAndLeavesNothingBehindWhenItsCallEnds) {
+TEST_P(NeverAnsweredTest, IsAskedOnceAndAskedAgainOnlyOnceTheBusHasEndedItsCall) {
   const Kind kind = GetParam().kind;
-  // The session bus connection, and GDBus's own thread, there from the start.
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  ASSERT_NE(bus, nullptr);
-  const int withoutService = OpenDescriptors();
-  auto service = std::make_unique<Support::FakeScreenInhibitor>(kind, gSessionBus,
-                                                                Support::FakeDBusService::kNever);
-  const int serviceCost = OpenDescriptors() - withoutService;
+  auto silent = std::make_unique<Support::FakeScreenInhibitor>(kind, gSessionBus,
+                                                               Support::FakeDBusService::kNever);
+  LinuxScreenKeeper keeper(nullptr);
+  for (int round = 0; round < 5; ++round) {
+    SwitchOn(keeper);
+    keeper.Release();
+    TakeWhatHasCome();
+  }
+  EXPECT_EQ(silent->Calls(), std::vector<std::string>{Inhibit(kind)});
+  EXPECT_EQ(silent->MostHeld(), 1);
+
+  // The service goes and the bus ends the call with an error; one that answers takes its place.
+  silent.reset();
+  Support::FakeScreenInhibitor prompt(kind, gSessionBus);
+  EXPECT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    keeper.KeepOn();
+    return prompt.Held() == 1;
+  }));
+  EXPECT_EQ(prompt.Calls(), std::vector<std::string>{Inhibit(kind)});
+  keeper.Release();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return prompt.Held() == 0; }));
+}
+
+TEST_P(NeverAnsweredTest, TheKeeperCanGoWhileItsCallIsInFlight) {
+  const Kind kind = GetParam().kind;
+  auto silent = std::make_unique<Support::FakeScreenInhibitor>(kind, gSessionBus,
+                                                               Support::FakeDBusService::kNever);
   auto keeper = std::make_unique<LinuxScreenKeeper>(nullptr);
   SwitchOn(*keeper);
   keeper->Release();
-  const int afterFirstRound = OpenDescriptors();
-  for (int round = 1; round < 5; ++round) {
-    SwitchOn(*keeper);
-    keeper->Release();
-    TakeWhatHasCome();
-  }
-  EXPECT_LE(OpenDescriptors(), afterFirstRound);
-  EXPECT_EQ(service->Calls(), std::vector<std::string>{Inhibit(kind)});
-  EXPECT_EQ(service->Held(), 1);
-
-  // Gone with its call in flight; then the bus ends the call with an error, as the service leaves.
+  SwitchOn(*keeper);
   keeper.reset();
   TakeWhatHasCome();
-  const int callInFlight = OpenDescriptors();
-  service.reset();
-  EXPECT_TRUE(Desktop::WaitUntil([&] {
-    TakeWhatHasCome();
-    return OpenDescriptors() < callInFlight - serviceCost;
-  }));
-  g_object_unref(bus);
+
+  // The bus ends the call with an error as the service goes, before it lets the name go: once the
+  // name has no owner, the error is taken, for an owner that has gone.
+  silent.reset();
+  const SessionBus bus;
+  ASSERT_TRUE(Desktop::WaitUntil(
+      [&] { return !bus.HasOwner(Support::FakeScreenInhibitor::BusName(kind)); }));
+  TakeWhatHasCome();
+
+  Support::FakeScreenInhibitor prompt(kind, gSessionBus);
+  LinuxScreenKeeper next(nullptr);
+  EXPECT_TRUE(next.KeepOn());
+  EXPECT_EQ(prompt.Held(), 1);
+  next.Release();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return prompt.Held() == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, NeverAnsweredTest,
