@@ -5,8 +5,37 @@
 
 #include <future>
 #include <stdexcept>
+#include <vector>
 
 namespace Support {
+namespace {
+
+// A reply that waits for its time.
+struct HeldReply {
+  GDBusMethodInvocation* invocation;
+  GVariant* reply;
+  GUnixFDList* descriptors;
+  std::atomic<int>* heldBack;
+};
+
+void Free(gpointer data) {
+  auto* held = static_cast<HeldReply*>(data);
+  g_object_unref(held->invocation);
+  if (held->reply != nullptr) g_variant_unref(held->reply);
+  g_object_unref(held->descriptors);
+  delete held;
+}
+
+gboolean SendHeldReply(gpointer data) {
+  auto* held = static_cast<HeldReply*>(data);
+  g_dbus_method_invocation_return_value_with_unix_fd_list(
+      static_cast<GDBusMethodInvocation*>(g_object_ref(held->invocation)), held->reply,
+      held->descriptors);
+  --*held->heldBack;
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
 
 struct FakeDBusService::State {
   std::string address;
@@ -18,6 +47,8 @@ struct FakeDBusService::State {
   GMainContext* context = nullptr;
   GMainLoop* loop = nullptr;
   std::promise<bool> ready;
+  std::atomic<int> heldBack{0};
+  std::vector<HeldReply*> neverSent;  // dropped unanswered as the service ends
 };
 
 FakeDBusService::FakeDBusService(std::string address, std::string name, std::string path,
@@ -77,10 +108,26 @@ void FakeDBusService::Serve() {
          GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
         auto* self = static_cast<State*>(data);
         GUnixFDList* descriptors = g_unix_fd_list_new();
-        GVariant* reply =
-            self->handler({method, parameters, sender != nullptr ? sender : "", descriptors});
-        g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, reply, descriptors);
-        g_object_unref(descriptors);
+        std::chrono::milliseconds delay{0};
+        GVariant* reply = self->handler(
+            {method, parameters, sender != nullptr ? sender : "", descriptors, &delay});
+        if (delay.count() == 0) {
+          g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, reply, descriptors);
+          g_object_unref(descriptors);
+          return;
+        }
+        ++self->heldBack;
+        auto* held =
+            new HeldReply{invocation, reply != nullptr ? g_variant_ref_sink(reply) : nullptr,
+                          descriptors, &self->heldBack};
+        if (delay == kNever) {
+          self->neverSent.push_back(held);
+          return;
+        }
+        GSource* timer = g_timeout_source_new(static_cast<guint>(delay.count()));
+        g_source_set_callback(timer, SendHeldReply, held, Free);
+        g_source_attach(timer, self->context);
+        g_source_unref(timer);
       },
       nullptr,
       nullptr,
@@ -111,6 +158,7 @@ void FakeDBusService::Serve() {
     g_object_unref(bus);
   }
   if (node != nullptr) g_dbus_node_info_unref(node);
+  for (HeldReply* held : state.neverSent) Free(held);
   g_main_context_pop_thread_default(state.context);
 }
 
@@ -147,6 +195,10 @@ void FakeDBusService::Settle() const {
   done.get_future().wait();
   // The bus answers after it has taken every message sent before the question.
   HasOwner(mState->name);
+}
+
+int FakeDBusService::HeldBack() const {
+  return mState->heldBack;
 }
 
 }  // namespace Support

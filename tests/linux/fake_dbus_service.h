@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,12 +17,16 @@ namespace Support {
 class FakeDBusService {
  public:
   using Handler = std::function<GVariant*(const std::string& method, GVariant* parameters)>;
-  // A method call with who sent it and the file descriptors its reply carries.
+  // A handler that sets a call's reply delay to this never sends the reply.
+  static constexpr std::chrono::milliseconds kNever{-1};
+  // A method call with who sent it and the file descriptors its reply carries. A handler may set
+  // replyDelay to send its reply that much later, while the service goes on answering other calls.
   struct Call {
     std::string method;
     GVariant* parameters;
     std::string sender;
     GUnixFDList* replyDescriptors;
+    std::chrono::milliseconds* replyDelay;
   };
   using CallHandler = std::function<GVariant*(const Call& call)>;
 
@@ -35,6 +41,8 @@ class FakeDBusService {
   void Emit(const std::string& interface, const std::string& signal, GVariant* parameters) const;
   // Once this returns, the bus has the replies given and the signals sent so far.
   void Settle() const;
+  // How many replies are held back now (delayed ones not yet sent, and those never sent).
+  int HeldBack() const;
   ~FakeDBusService();
   FakeDBusService(const FakeDBusService&) = delete;
   FakeDBusService& operator=(const FakeDBusService&) = delete;

@@ -20,21 +20,24 @@ constexpr std::uint32_t kCookie = 42;
 
 }  // namespace
 
-FakeNotificationServer::FakeNotificationServer(bool inhibitions)
+FakeNotificationServer::FakeNotificationServer(bool inhibitions,
+                                               std::chrono::milliseconds inhibitDelay)
     : mInhibitions(inhibitions),
+      mInhibitDelay(inhibitDelay),
       mService(std::make_unique<FakeDBusService>(
           g_getenv("DBUS_SESSION_BUS_ADDRESS"), "org.freedesktop.Notifications",
           "/org/freedesktop/Notifications", kIntrospection,
-          [this](const std::string& method, GVariant* parameters) {
-            return Answer(method, parameters);
-          })) {}
+          FakeDBusService::CallHandler(
+              [this](const FakeDBusService::Call& call) { return Answer(call); }))) {}
 
 std::vector<std::string> FakeNotificationServer::Calls() const {
   std::lock_guard<std::mutex> lock(mMutex);
   return mCalls;
 }
 
-GVariant* FakeNotificationServer::Answer(const std::string& method, GVariant* parameters) {
+GVariant* FakeNotificationServer::Answer(const FakeDBusService::Call& call) {
+  const std::string& method = call.method;
+  GVariant* parameters = call.parameters;
   if (method == "GetCapabilities") {
     const gchar* capabilities[] = {"body", "inhibitions"};
     return g_variant_new("(@as)", g_variant_new_strv(capabilities, mInhibitions ? 2 : 1));
@@ -45,6 +48,7 @@ GVariant* FakeNotificationServer::Answer(const std::string& method, GVariant* pa
     const gchar* reason = nullptr;
     g_variant_get(parameters, "(&s&s@a{sv})", &entry, &reason, nullptr);
     mCalls.push_back(std::string("Inhibit ") + entry + " / " + reason);
+    *call.replyDelay = mInhibitDelay;
     return g_variant_new("(u)", kCookie);
   }
   std::uint32_t cookie = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,17 +12,19 @@ namespace Support {
 
 // A notification server made for the tests: it owns org.freedesktop.Notifications and records
 // Inhibit and UnInhibit. With inhibitions false it does not list the capability, as older
-// servers do.
+// servers do. A slow one answers Inhibit only that much later.
 class FakeNotificationServer {
  public:
-  explicit FakeNotificationServer(bool inhibitions);
+  explicit FakeNotificationServer(
+      bool inhibitions, std::chrono::milliseconds inhibitDelay = std::chrono::milliseconds(0));
 
   std::vector<std::string> Calls() const;
 
  private:
-  GVariant* Answer(const std::string& method, GVariant* parameters);
+  GVariant* Answer(const FakeDBusService::Call& call);
 
   bool mInhibitions;
+  std::chrono::milliseconds mInhibitDelay;
   mutable std::mutex mMutex;
   std::vector<std::string> mCalls;
   std::unique_ptr<FakeDBusService> mService;

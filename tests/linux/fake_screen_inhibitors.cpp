@@ -6,8 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 namespace Support {
 namespace {
@@ -70,13 +69,18 @@ bool Closed(int lock) {
 
 }  // namespace
 
-FakeScreenInhibitor::FakeScreenInhibitor(Kind kind, const std::string& address, bool slow)
-    : mKind(kind), mSlow(slow) {
+FakeScreenInhibitor::FakeScreenInhibitor(Kind kind, const std::string& address,
+                                         std::chrono::milliseconds inhibitDelay)
+    : mKind(kind), mInhibitDelay(inhibitDelay) {
   const Interface interface = Of(kind);
   mService = std::make_unique<FakeDBusService>(
       address, interface.name, interface.path, interface.xml,
       FakeDBusService::CallHandler(
           [this](const FakeDBusService::Call& call) { return Answer(call); }));
+}
+
+std::string FakeScreenInhibitor::BusName(Kind kind) {
+  return Of(kind).name;
 }
 
 FakeScreenInhibitor::~FakeScreenInhibitor() {
@@ -87,7 +91,6 @@ FakeScreenInhibitor::~FakeScreenInhibitor() {
 }
 
 GVariant* FakeScreenInhibitor::Answer(const FakeDBusService::Call& call) {
-  if (mSlow) std::this_thread::sleep_for(std::chrono::seconds(2));
   std::lock_guard<std::mutex> lock(mMutex);
   if (call.method != "Inhibit") {
     std::uint32_t cookie = 0;
@@ -98,6 +101,10 @@ GVariant* FakeScreenInhibitor::Answer(const FakeDBusService::Call& call) {
     }
     return nullptr;
   }
+  *call.replyDelay = mInhibitDelay;
+  const auto held = std::count_if(mInhibitions.begin(), mInhibitions.end(),
+                                  [](const Inhibition& earlier) { return !earlier.released; });
+  mMostHeld = std::max(mMostHeld, static_cast<int>(held) + 1);
   Inhibition inhibition{static_cast<std::uint32_t>(40 + mInhibitions.size()), call.sender};
   const gchar* first = nullptr;
   const gchar* second = nullptr;
@@ -138,6 +145,11 @@ GVariant* FakeScreenInhibitor::Answer(const FakeDBusService::Call& call) {
 std::vector<std::string> FakeScreenInhibitor::Calls() const {
   std::lock_guard<std::mutex> lock(mMutex);
   return mCalls;
+}
+
+int FakeScreenInhibitor::MostHeld() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mMostHeld;
 }
 
 int FakeScreenInhibitor::Held() const {

@@ -1,8 +1,10 @@
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -160,6 +162,22 @@ TEST(LinuxActionsTest, AnInhibitingServerIsAskedAndReleasedWithItsCookie) {
   engine.Run({PresentationAction::DisableNotifications, false}, "");
   EXPECT_EQ(server.Calls(),
             (std::vector<std::string>{"Inhibit plovix / Presentation mode", "UnInhibit 42"}));
+}
+
+TEST(LinuxActionsTest, AServerThatAnswersLateHasItsInhibitionReleasedWhenTheAnswerComes) {
+  Support::FakeNotificationServer server(/*inhibitions=*/true, std::chrono::seconds(2));
+  Support::TestJournal journal;
+  LinuxScriptEngine engine(nullptr, journal.journal, journal.log);
+  engine.Run({PresentationAction::DisableNotifications, true}, "");
+  engine.Run({PresentationAction::DisableNotifications, false}, "");
+  // Plovix takes the late answer from GLib's default main context, which Qt's event loop goes
+  // round; the test goes round it while it waits.
+  EXPECT_TRUE(Desktop::WaitUntil([&] {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return server.Calls() ==
+           std::vector<std::string>{"Inhibit plovix / Presentation mode", "UnInhibit 42"};
+  })) << ::testing::PrintToString(server.Calls());
 }
 
 TEST(LinuxActionsTest, AServerWithoutInhibitionsIsLeftAlone) {

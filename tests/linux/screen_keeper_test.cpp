@@ -4,17 +4,23 @@
 
 #include "platform/linux/screen/linux_screen_keeper.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <xcb/screensaver.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "desktop/desktop_session.h"
 #include "desktop/process.h"
 #include "linux/fake_screen_inhibitors.h"
 #include "linux/linux_session.h"
+#include "platform/linux/session_bus.h"
 #include "support/temporary_folder.h"
 
 namespace Platform::Linux {
@@ -123,7 +129,8 @@ TEST(ScreenKeeperAbsentTest, NoServiceAndNoXServerKeepsNothingOn) {
 }
 
 TEST(ScreenKeeperAbsentTest, AServiceThatNeverAnswersIsGivenUpAndTheOthersStillHold) {
-  Support::FakeScreenInhibitor silent(Kind::ScreenSaver, gSessionBus, /*slow=*/true);
+  Support::FakeScreenInhibitor silent(Kind::ScreenSaver, gSessionBus,
+                                      Support::FakeDBusService::kNever);
   Support::FakeScreenInhibitor gnome(Kind::GnomeSession, gSessionBus);
   LinuxScreenKeeper keeper(nullptr);
   EXPECT_TRUE(keeper.KeepOn());
@@ -131,6 +138,180 @@ TEST(ScreenKeeperAbsentTest, AServiceThatNeverAnswersIsGivenUpAndTheOthersStillH
   keeper.Release();
   EXPECT_TRUE(Desktop::WaitUntil([&] { return gnome.Held() == 0; }));
 }
+
+// Plovix takes answers that come after its wait from GLib's default main context, which Qt's event
+// loop goes round in Plovix; these tests go round it themselves while they wait.
+void TakeWhatHasCome() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+// Once this returns, every answer the service has sent so far has been taken.
+void TakeAnswersSent(const Support::FakeScreenInhibitor& service) {
+  service.Settle();
+  // The connection reads in order: the bus's answer to a question asked now comes after the
+  // service's answers it has already passed on.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+      nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  if (reply != nullptr) g_variant_unref(reply);
+  g_object_unref(bus);
+  TakeWhatHasCome();
+}
+
+int Count(const std::vector<std::string>& calls, const std::string& prefix) {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+    return call.rfind(prefix, 0) == 0;
+  }));
+}
+
+std::string ReleaseMethod(Kind kind) {
+  return Release(kind).substr(0, Release(kind).find(' ') + 1);
+}
+
+// Switching on never waits for the service: it returns (the time is printed for the record).
+void SwitchOn(LinuxScreenKeeper& keeper) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(keeper.KeepOn());
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::cout << "KeepOn returned after " << took.count() << " ms" << std::endl;
+}
+
+struct LateCase {
+  const char* name;
+  Kind kind;
+  std::chrono::milliseconds inhibitDelay;
+};
+
+class LateAnswerTest : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(LateAnswerTest, RoundsOfOnAndOffLeaveNothingHeldOnceTheAnswersHaveCome) {
+  const Kind kind = GetParam().kind;
+  Support::FakeScreenInhibitor service(kind, gSessionBus, GetParam().inhibitDelay);
+  LinuxScreenKeeper keeper(nullptr);
+  for (int round = 0; round < 3; ++round) {
+    SwitchOn(keeper);
+    keeper.Release();
+  }
+  EXPECT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    const std::vector<std::string> calls = service.Calls();
+    return service.Unanswered() == 0 && Count(calls, "Inhibit ") > 0 &&
+           Count(calls, ReleaseMethod(kind)) == Count(calls, "Inhibit ") && service.Held() == 0;
+  })) << ::testing::PrintToString(service.Calls());
+  // A switch on while an answer was still to come asked for no second inhibition.
+  EXPECT_EQ(service.MostHeld(), 1);
+}
+
+TEST_P(LateAnswerTest, ALateAnswerWhileTheModeIsOnIsKeptUntilTheModeEnds) {
+  const Kind kind = GetParam().kind;
+  Support::FakeScreenInhibitor service(kind, gSessionBus, GetParam().inhibitDelay);
+  LinuxScreenKeeper keeper(nullptr);
+  SwitchOn(keeper);
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    return service.Unanswered() == 0;
+  }));
+  TakeAnswersSent(service);
+  EXPECT_EQ(service.Held(), 1);
+  // Held: switching on again asks for nothing more.
+  EXPECT_TRUE(keeper.KeepOn());
+  EXPECT_EQ(service.Calls(), std::vector<std::string>{Inhibit(kind)});
+  keeper.Release();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return service.Held() == 0; }));
+  EXPECT_EQ(service.Calls(), (std::vector<std::string>{Inhibit(kind), Release(kind)}));
+}
+
+TEST_P(LateAnswerTest, AnAnswerThatComesAfterTheKeeperHasGoneIsReleased) {
+  const Kind kind = GetParam().kind;
+  Support::FakeScreenInhibitor service(kind, gSessionBus, GetParam().inhibitDelay);
+  {
+    LinuxScreenKeeper keeper(nullptr);
+    SwitchOn(keeper);
+  }
+  EXPECT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    return service.Calls() == std::vector<std::string>{Inhibit(kind), Release(kind)};
+  })) << ::testing::PrintToString(service.Calls());
+  EXPECT_EQ(service.Held(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, LateAnswerTest,
+    ::testing::Values(
+        LateCase{"ScreenSaverAfter600ms", Kind::ScreenSaver, std::chrono::milliseconds(600)},
+        LateCase{"ScreenSaverAfter2s", Kind::ScreenSaver, std::chrono::seconds(2)},
+        LateCase{"GnomeSessionAfter600ms", Kind::GnomeSession, std::chrono::milliseconds(600)},
+        LateCase{"GnomeSessionAfter2s", Kind::GnomeSession, std::chrono::seconds(2)},
+        LateCase{"XfcePowerManagerAfter2s", Kind::PowerManagement, std::chrono::seconds(2)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SilentCase {
+  const char* name;
+  Kind kind;
+};
+
+class NeverAnsweredTest : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(NeverAnsweredTest, IsAskedOnceAndAskedAgainOnlyOnceTheBusHasEndedItsCall) {
+  const Kind kind = GetParam().kind;
+  auto silent = std::make_unique<Support::FakeScreenInhibitor>(kind, gSessionBus,
+                                                               Support::FakeDBusService::kNever);
+  LinuxScreenKeeper keeper(nullptr);
+  for (int round = 0; round < 5; ++round) {
+    SwitchOn(keeper);
+    keeper.Release();
+    TakeWhatHasCome();
+  }
+  EXPECT_EQ(silent->Calls(), std::vector<std::string>{Inhibit(kind)});
+  EXPECT_EQ(silent->MostHeld(), 1);
+
+  // The service goes and the bus ends the call with an error; one that answers takes its place.
+  silent.reset();
+  Support::FakeScreenInhibitor prompt(kind, gSessionBus);
+  EXPECT_TRUE(Desktop::WaitUntil([&] {
+    TakeWhatHasCome();
+    keeper.KeepOn();
+    return prompt.Held() == 1;
+  }));
+  EXPECT_EQ(prompt.Calls(), std::vector<std::string>{Inhibit(kind)});
+  keeper.Release();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return prompt.Held() == 0; }));
+}
+
+TEST_P(NeverAnsweredTest, TheKeeperCanGoWhileItsCallIsInFlight) {
+  const Kind kind = GetParam().kind;
+  auto silent = std::make_unique<Support::FakeScreenInhibitor>(kind, gSessionBus,
+                                                               Support::FakeDBusService::kNever);
+  auto keeper = std::make_unique<LinuxScreenKeeper>(nullptr);
+  SwitchOn(*keeper);
+  keeper->Release();
+  SwitchOn(*keeper);
+  keeper.reset();
+  TakeWhatHasCome();
+
+  // The bus ends the call with an error as the service goes, before it lets the name go: once the
+  // name has no owner, the error is taken, for an owner that has gone.
+  silent.reset();
+  const SessionBus bus;
+  ASSERT_TRUE(Desktop::WaitUntil(
+      [&] { return !bus.HasOwner(Support::FakeScreenInhibitor::BusName(kind)); }));
+  TakeWhatHasCome();
+
+  Support::FakeScreenInhibitor prompt(kind, gSessionBus);
+  LinuxScreenKeeper next(nullptr);
+  EXPECT_TRUE(next.KeepOn());
+  EXPECT_EQ(prompt.Held(), 1);
+  next.Release();
+  EXPECT_TRUE(Desktop::WaitUntil([&] { return prompt.Held() == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, NeverAnsweredTest,
+                         ::testing::Values(SilentCase{"ScreenSaver", Kind::ScreenSaver},
+                                           SilentCase{"GnomeSession", Kind::GnomeSession}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The X server's screen saver state as another client sees it: 1 on, 0 off.
 struct ScreenSaverState {
@@ -173,7 +354,7 @@ TEST(ScreenKeeperX11Test, WithoutAServiceTheXScreenSaverIsSuspendedUntilReleased
 struct ServiceWithXCase {
   const char* name;
   Kind kind;
-  bool slow;
+  std::chrono::milliseconds inhibitDelay;
 };
 
 class ScreenKeeperServiceX11Test : public ::testing::TestWithParam<ServiceWithXCase> {};
@@ -182,7 +363,7 @@ class ScreenKeeperServiceX11Test : public ::testing::TestWithParam<ServiceWithXC
 // do not stop it, and X11 desktops leave it at the server's ten minutes. Also when the service
 // answers too late for Plovix to wait.
 TEST_P(ScreenKeeperServiceX11Test, TheXScreenSaverIsSuspendedBesideTheService) {
-  Support::FakeScreenInhibitor service(GetParam().kind, gSessionBus, GetParam().slow);
+  Support::FakeScreenInhibitor service(GetParam().kind, gSessionBus, GetParam().inhibitDelay);
   Desktop::DesktopSession desktop;
   xcb_connection_t* observer = xcb_connect(desktop.Display().c_str(), nullptr);
   xcb_connection_t* plovix = xcb_connect(desktop.Display().c_str(), nullptr);
@@ -207,9 +388,10 @@ TEST_P(ScreenKeeperServiceX11Test, TheXScreenSaverIsSuspendedBesideTheService) {
 
 INSTANTIATE_TEST_SUITE_P(
     Services, ScreenKeeperServiceX11Test,
-    ::testing::Values(ServiceWithXCase{"ScreenSaver", Kind::ScreenSaver, false},
-                      ServiceWithXCase{"ScreenSaverAnsweringLate", Kind::ScreenSaver, true},
-                      ServiceWithXCase{"GnomeSessionAnsweringLate", Kind::GnomeSession, true}),
+    ::testing::Values(
+        ServiceWithXCase{"ScreenSaver", Kind::ScreenSaver, std::chrono::milliseconds(0)},
+        ServiceWithXCase{"ScreenSaverAnsweringLate", Kind::ScreenSaver, std::chrono::seconds(2)},
+        ServiceWithXCase{"GnomeSessionAnsweringLate", Kind::GnomeSession, std::chrono::seconds(2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/linux/session_bus.h"
@@ -11,6 +12,10 @@ namespace Platform::Linux {
 // (KDE Plasma), the freedesktop ScreenSaver service (KDE, Cinnamon, GNOME and others), GNOME's
 // session manager (also MATE's and Cinnamon's), Xfce's power manager or MATE's screen saver. The
 // service drops it by itself when Plovix's bus connection ends.
+//
+// Hold waits for the service's answer at most the bus's moment. An answer that comes later is
+// still taken, as the thread's main loop goes round: kept while the inhibition is wanted,
+// released at once otherwise, so that no inhibition outlives the mode.
 class CookieInhibition {
  public:
   struct Service {
@@ -32,18 +37,31 @@ class CookieInhibition {
   // MATE's screen saver, which owns only a name of its own.
   static CookieInhibition MateScreenSaver(const SessionBus& bus);
 
-  // Whether the inhibition is held now (asked for only where the service runs).
+  // An inhibition held is released; one still to come is released when it comes.
+  ~CookieInhibition();
+  CookieInhibition(const CookieInhibition&) = delete;
+  CookieInhibition& operator=(const CookieInhibition&) = delete;
+
+  // Whether the inhibition is held now, or asked for and its answer still to come (asked for only
+  // where the service runs). While an answer is still to come nothing more is asked for.
   bool Hold();
+  // Ends the inhibition, or the one still to come as soon as it comes.
   void Release();
-  bool Held() const { return mCookie.has_value(); }
+  bool Held() const;
+  // Whether an answer to the request for the inhibition is still to come.
+  bool Asked() const;
 
  private:
+  struct Request;
+
   CookieInhibition(const SessionBus& bus, Service service, GVariant* (*parameters)());
+  void Ask(GDBusConnection* connection);
+  static void Answered(GObject* connection, GAsyncResult* result, gpointer request);
 
   const SessionBus& mBus;
-  Service mService;
   GVariant* (*mParameters)();
-  std::optional<std::uint32_t> mCookie;
+  // Shared with a call in flight, which may outlive this object.
+  std::shared_ptr<Request> mRequest;
 };
 
 }  // namespace Platform::Linux

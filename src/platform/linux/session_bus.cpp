@@ -3,7 +3,6 @@
 namespace Platform::Linux {
 namespace {
 
-constexpr int kTimeoutMs = 500;
 constexpr int kStartTimeoutMs = 5000;
 constexpr const char* kBus = "org.freedesktop.DBus";
 
@@ -45,7 +44,7 @@ bool SessionBus::Start(const std::string& name) const {
 GVariantPtr SessionBus::Call(const std::string& name, const std::string& path,
                              const std::string& interface, const std::string& method,
                              GVariant* parameters, const GVariantType* replyType) const {
-  return CallWithin(kTimeoutMs, name, path, interface, method, parameters, replyType);
+  return CallWithin(kWaitMs, name, path, interface, method, parameters, replyType);
 }
 
 GVariantPtr SessionBus::CallWithin(int timeoutMs, const std::string& name, const std::string& path,

@@ -10,6 +10,9 @@ namespace Platform::Linux {
 // not answer must not hold up the menu.
 class SessionBus {
  public:
+  // How long a call waits for its answer, in milliseconds.
+  static constexpr int kWaitMs = 500;
+
   // Connects at the first call, so that starting Plovix costs no connection of its own.
   SessionBus() = default;
 
@@ -26,13 +29,13 @@ class SessionBus {
   GVariantPtr Call(const std::string& name, const std::string& path, const std::string& interface,
                    const std::string& method, GVariant* parameters,
                    const GVariantType* replyType) const;
+  // The user's session bus, or none.
+  GDBusConnection* Connection() const;
 
  private:
   GVariantPtr CallWithin(int timeoutMs, const std::string& name, const std::string& path,
                          const std::string& interface, const std::string& method,
                          GVariant* parameters, const GVariantType* replyType) const;
-  // The user's session bus, or none.
-  GDBusConnection* Connection() const;
 
   mutable GObjectPtr<GDBusConnection> mConnection;
   mutable bool mConnectTried = false;

@@ -27,8 +27,10 @@ bool NotificationInhibition::ServerCanInhibit() const {
 }
 
 void NotificationInhibition::Apply() {
-  // Asked only of a server that lists the capability: older ones do not know the method.
-  if (!mInhibition.Held() && ServerCanInhibit()) mInhibition.Hold();
+  if (mInhibition.Held()) return;
+  // Asked only of a server that lists the capability: older ones do not know the method. A server
+  // whose answer is still to come has been asked already.
+  if (mInhibition.Asked() || ServerCanInhibit()) mInhibition.Hold();
 }
 
 void NotificationInhibition::Restore() {
