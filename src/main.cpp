@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
@@ -19,6 +20,7 @@
 #include "app/presentation_windows.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/single_instance.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/presentation_watchers.h"
 #include "platform/qt/exception_boundary.h"
 #include "platform/qt/qt_appearance.h"
@@ -74,9 +76,13 @@ constexpr int kNoStatusItem = 1;
 // for the handshake without a limit).
 constexpr unsigned kCommandLimitSeconds = 30;
 
+// Whether the connection to the session bus has been made, or has failed: until then, a command
+// that runs out of time has waited for the bus itself, not for Plovix.
+volatile std::sig_atomic_t gBusConnected = 0;
+
 void GiveUp(int) {
-  constexpr char kText[] = "Plovix did not answer.\n";
-  static_cast<void>(::write(2, kText, sizeof kText - 1));
+  const std::string_view text = gBusConnected != 0 ? kNoAnswerLine : kBusSilentLine;
+  static_cast<void>(::write(2, text.data(), text.size()));
   std::_Exit(1);
 }
 #endif
@@ -93,12 +99,15 @@ int RunCommandLine(const Command& command, int argc, char** argv) {
   ::alarm(kCommandLimitSeconds);
   // QtDBus's connection and the wait for a start need an application object, not a display.
   QCoreApplication application(argc, argv);
-  Platform::Linux::DBusRemote remote(Platform::Linux::DBusRemote::ThisProgram());
-  const int exitCode = RunCommand(command, remote, PLOVIX_VERSION, std::cout, std::cerr);
-  // Ended here, with the answer written: QtDBus's thread, still reading the bus, would otherwise
-  // meet Qt's types being taken down while the process ends, and say so on standard error.
-  std::cout.flush();
-  std::_Exit(exitCode);
+  Platform::Linux::DBusRemote remote(Platform::Linux::DBusRemote::ThisProgram(), [] {
+    const QDBusConnection bus = Platform::Linux::DBusRemote::UsersSessionBus();
+    gBusConnected = 1;
+    return bus;
+  });
+  // Ended here, with the answer written and flushed: QtDBus's thread, still reading the bus,
+  // would otherwise meet Qt's types being taken down while the process ends, and say so on
+  // standard error.
+  std::_Exit(RunCommand(command, remote, PLOVIX_VERSION, std::cout, std::cerr));
 #endif
 }
 
@@ -131,6 +140,7 @@ void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection
 }  // namespace
 
 int main(int argc, char** argv) {
+  Platform::Posix::ReserveStandardDescriptors();
   const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (command.kind != Command::Kind::StartPlovix) return RunCommandLine(command, argc, argv);
 
@@ -242,10 +252,11 @@ int main(int argc, char** argv) {
     service = std::make_unique<Platform::Linux::PresentationService>(
         QDBusConnection::sessionBus(),
         [&app](ModeRequest request, RequestSource source,
-               Platform::Linux::PresentationService::Answer answer) {
+               Platform::Linux::PresentationService::Answer answer,
+               Platform::Linux::PresentationService::StillWanted stillWanted) {
           // A failed switch gives the answer itself, to this request and those queued behind it.
-          ExceptionBoundary::Call([&app, request, source, &answer] {
-            app.RequestPresentationMode(request, source, std::move(answer));
+          ExceptionBoundary::Call([&app, request, source, &answer, &stillWanted] {
+            app.RequestPresentationMode(request, source, std::move(answer), std::move(stillWanted));
           });
         },
         [&app] { return app.APPPresentationMode; }, debugLog);

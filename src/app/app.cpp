@@ -69,7 +69,7 @@ void App::MenuItemAction(Platform::MenuItem& item) {
   mServices.debugLog.Write(std::to_string(tag));
   switch (static_cast<MenuItemsTag>(tag)) {
     case MenuItemsTag::ModeToggle:
-      mPendingRequests.push_back({ModeRequest::Toggle, RequestSource::Menu, {}});
+      mPendingRequests.push_back({ModeRequest::Toggle, RequestSource::Menu, {}, {}});
       DoPendingRequests();
       break;
     case MenuItemsTag::Settings:
@@ -86,8 +86,9 @@ void App::MenuItemAction(Platform::MenuItem& item) {
   }
 }
 
-void App::RequestPresentationMode(ModeRequest request, RequestSource source, RequestAnswer answer) {
-  mPendingRequests.push_back({request, source, std::move(answer)});
+void App::RequestPresentationMode(ModeRequest request, RequestSource source, RequestAnswer answer,
+                                  StillWanted stillWanted) {
+  mPendingRequests.push_back({request, source, std::move(answer), std::move(stillWanted)});
   DoPendingRequests();
 }
 
@@ -145,8 +146,9 @@ void App::DoPendingRequests() {
     PendingRequest next = std::move(mPendingRequests.front());
     mPendingRequests.pop_front();
     done.running = std::move(next.answer);
-    Do(next);
-    if (const RequestAnswer answer = std::exchange(done.running, nullptr)) answer(true);
+    const bool wanted = !next.stillWanted || next.stillWanted();
+    if (wanted) Do(next);
+    if (const RequestAnswer answer = std::exchange(done.running, nullptr)) answer(wanted);
   }
 }
 

@@ -36,12 +36,15 @@ class App : public Settings::AppActions {
   // A switch of presentation mode asked for from outside the menu (a command, D-Bus, an
   // address), done as the menu's mode entry does it. Activating when the mode is on, or
   // deactivating when it is off, does nothing. A request made while a switch runs, or before the
-  // menu exists, is done after it, in the order of asking. The answer, if any, is given once the
-  // request has been done (true), or dropped (false) because a switch before it failed or it was
-  // withdrawn; once.
+  // menu exists, is done after it, in the order of asking. Where the asker gives stillWanted, it is
+  // asked when the request's turn comes, and a request no longer wanted (its asker has stopped
+  // waiting for it) is not done. The answer, if any, is given once the request has been done
+  // (true), or dropped (false) because a switch before it failed, it was withdrawn or it was no
+  // longer wanted; once.
   using RequestAnswer = std::function<void(bool done)>;
-  void RequestPresentationMode(ModeRequest request, RequestSource source,
-                               RequestAnswer answer = {});
+  using StillWanted = std::function<bool()>;
+  void RequestPresentationMode(ModeRequest request, RequestSource source, RequestAnswer answer = {},
+                               StillWanted stillWanted = {});
   // Drops the requests from that source that still wait their turn.
   void WithdrawRequests(RequestSource source);
 
@@ -87,6 +90,7 @@ class App : public Settings::AppActions {
     ModeRequest request;
     RequestSource source;
     RequestAnswer answer;
+    StillWanted stillWanted;
   };
 
   // Saves; when the save took options the user changed in the file, the menu shows them.

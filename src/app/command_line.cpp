@@ -15,13 +15,27 @@ constexpr const char* kHelp =
     "  --version     print Plovix's version\n";
 
 int Failed(std::ostream& err) {
-  err << "Plovix did not answer.\n";
+  err << kNoAnswerLine;
   return 1;
 }
 
 // Where it cannot tell, a command does not claim that Plovix is off or not running.
-int Unreachable(std::ostream& err) {
-  err << "Plovix cannot be reached: there is no session bus.\n";
+int Unreachable(Answer answer, std::ostream& err) {
+  err << (answer == Answer::BusSilent ? kBusSilentLine
+                                      : "Plovix cannot be reached: there is no session bus.\n");
+  return 1;
+}
+
+bool IsUnreachable(Answer answer) {
+  return answer == Answer::Unreachable || answer == Answer::BusSilent;
+}
+
+// An answer on standard output is given only once it has been flushed there: a closed or full
+// output must not pass for one.
+int Written(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  err << "Plovix could not write to standard output.\n";
   return 1;
 }
 
@@ -29,7 +43,7 @@ int Ask(ModeRequest request, Platform::PlovixRemote& remote, std::ostream& err) 
   const Answer answer = remote.Ask(request);
   if (answer == Answer::Done) return 0;
   if (answer == Answer::Failed) return Failed(err);
-  if (answer == Answer::Unreachable) return Unreachable(err);
+  if (IsUnreachable(answer)) return Unreachable(answer, err);
   // Nothing to switch off where Plovix does not run: it starts with presentation mode off.
   if (request == ModeRequest::Deactivate) return 0;
   switch (remote.StartPlovix()) {
@@ -84,16 +98,16 @@ int RunCommand(const Command& command, Platform::PlovixRemote& remote, std::stri
         return 1;
       }
       if (mode.answer == Platform::PlovixRemote::Answer::Failed) return Failed(err);
-      if (mode.answer == Platform::PlovixRemote::Answer::Unreachable) return Unreachable(err);
+      if (IsUnreachable(mode.answer)) return Unreachable(mode.answer, err);
       out << (mode.on ? "on" : "off") << '\n';
-      return 0;
+      return Written(out, err);
     }
     case Kind::Help:
       out << kUsageLine << '\n' << kHelp;
-      return 0;
+      return Written(out, err);
     case Kind::Version:
       out << "plovix " << version << '\n';
-      return 0;
+      return Written(out, err);
     case Kind::Usage:
       err << kUsageLine << '\n';
       return 2;

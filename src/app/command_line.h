@@ -29,5 +29,11 @@ Command ParseCommandLine(const std::vector<std::string>& arguments);
 int RunCommand(const Command& command, Platform::PlovixRemote& remote, std::string_view version,
                std::ostream& out, std::ostream& err);
 
+// What the command says where the session bus takes the connection and never answers, and where
+// Plovix gives no answer in time.
+inline constexpr std::string_view kBusSilentLine =
+    "Plovix cannot be reached: the session bus does not answer.\n";
+inline constexpr std::string_view kNoAnswerLine = "Plovix did not answer.\n";
+
 inline constexpr std::string_view kUsageLine =
     "Usage: plovix [--activate | --deactivate | --toggle | --status | --help | --version]";

@@ -7,8 +7,9 @@ namespace Platform {
 // The running Plovix of the same user, as another process of Plovix's reaches it.
 class PlovixRemote {
  public:
-  // Unreachable: this process has no way to reach a Plovix at all (no session bus).
-  enum class Answer { Done, NotRunning, Failed, Unreachable };
+  // Unreachable: this process has no way to reach a Plovix at all (no session bus). BusSilent:
+  // there is a session bus, and it gave no answer in time (a hung bus daemon).
+  enum class Answer { Done, NotRunning, Failed, Unreachable, BusSilent };
   enum class Start { Answers, Ended, NoAnswer };
   // The mode where the answer is Done.
   struct ModeReading {

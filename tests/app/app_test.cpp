@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -469,6 +471,76 @@ TEST_F(AppTest, RequestsDuringASwitchAreDoneAfterItInOrder) {
                 "Presentation mode: activate from D-Bus", "Presentation mode is already on.",
                 "Presentation mode: toggle from the command line", "1"}));
 }
+
+// Requests whose askers stop waiting at a deadline, queued behind a switch; the test's clock moves
+// by 10 with each action that runs, so that only switches take time.
+struct DeadlineCase {
+  std::string name;
+  // The deadlines of three toggles from D-Bus, asked for while the menu's switch runs at time 0;
+  // nothing for one asked for without any.
+  std::vector<std::optional<int>> deadlines;
+  std::vector<std::string> order;
+  bool endOn;
+};
+
+class AppDeadlineTest : public AppTest, public ::testing::WithParamInterface<DeadlineCase> {};
+
+TEST_P(AppDeadlineTest, ARequestPastItsDeadlineWhenItsTurnComesIsNotDone) {
+  const DeadlineCase& test = GetParam();
+  GivenOptions(true, false, false);
+  app.Event_Open();
+  int now = 0;
+  std::vector<std::string> order;
+  bool asked = false;
+  platform.scriptEngine.onRun = [&](ScriptId) {
+    now += 10;
+    order.push_back("run");
+    if (asked) return;
+    asked = true;
+    for (std::size_t i = 0; i < test.deadlines.size(); ++i) {
+      const std::string name(1, static_cast<char>('A' + i));
+      App::StillWanted stillWanted;
+      if (const std::optional<int> deadline = test.deadlines[i]) {
+        stillWanted = [&now, deadline = *deadline] { return now <= deadline; };
+      }
+      app.RequestPresentationMode(
+          ModeRequest::Toggle, RequestSource::DBus,
+          [&order, name](bool done) { order.push_back(name + (done ? " done" : " dropped")); },
+          stillWanted);
+    }
+  };
+  platform.debugLog.lines.clear();
+
+  Choose(1);
+
+  EXPECT_EQ(order, test.order);
+  EXPECT_EQ(app.APPPresentationMode, test.endOn);
+  // A request that is not done writes nothing: the asker says why.
+  const auto done = std::count_if(test.order.begin(), test.order.end(),
+                                  [](const std::string& step) { return step.ends_with(" done"); });
+  EXPECT_EQ(std::count(platform.debugLog.lines.begin(), platform.debugLog.lines.end(),
+                       "Presentation mode: toggle from D-Bus"),
+            done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppDeadlineTest,
+    ::testing::Values(
+        DeadlineCase{"AllInTime",
+                     {100, 100, 100},
+                     {"run", "run", "A done", "run", "B done", "run", "C done"},
+                     false},
+        DeadlineCase{"MiddleOneLate",
+                     {100, 15, 100},
+                     {"run", "run", "A done", "B dropped", "run", "C done"},
+                     true},
+        // A dropped request takes no time: the one after it is still in time.
+        DeadlineCase{"FirstLate",
+                     {5, 10, std::nullopt},
+                     {"run", "A dropped", "run", "B done", "run", "C done"},
+                     true},
+        DeadlineCase{"AllLate", {1, 1, 1}, {"run", "A dropped", "B dropped", "C dropped"}, true}),
+    [](const ::testing::TestParamInfo<DeadlineCase>& info) { return info.param.name; });
 
 TEST_F(AppTest, ARequestBeforeTheMenuExistsIsDoneOnceItDoes) {
   app.RequestPresentationMode(ModeRequest::Activate, RequestSource::Url);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 
 #include "fakes/fake_plovix_remote.h"
 
@@ -164,6 +165,47 @@ TEST(RunCommandTest, HelpDescribesEveryOption) {
   }
 }
 
+// Standard output that takes the text and fails when it is flushed (a closed or full output
+// behind a buffer), or that fails at the first character.
+class UnflushableBuffer : public std::stringbuf {
+ protected:
+  int sync() override { return -1; }
+};
+
+class UnwritableBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+struct UnwritableOutputCase {
+  std::string name;
+  Command command;
+  bool buffered;
+};
+
+class UnwritableOutputTest : public ::testing::TestWithParam<UnwritableOutputCase> {};
+
+TEST_P(UnwritableOutputTest, SaysSoOnStandardErrorAndExitsOne) {
+  Fakes::FakePlovixRemote remote;
+  remote.running = true;
+  UnflushableBuffer unflushable;
+  UnwritableBuffer unwritable;
+  std::ostream out(GetParam().buffered ? static_cast<std::streambuf*>(&unflushable) : &unwritable);
+  std::ostringstream err;
+  EXPECT_EQ(RunCommand(GetParam().command, remote, "1.0.3", out, err), 1);
+  EXPECT_EQ(err.str(), "Plovix could not write to standard output.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableOutputTest,
+    ::testing::Values(UnwritableOutputCase{"StatusBuffered", {Kind::Status}, true},
+                      UnwritableOutputCase{"Status", {Kind::Status}, false},
+                      UnwritableOutputCase{"HelpBuffered", {Kind::Help}, true},
+                      UnwritableOutputCase{"Help", {Kind::Help}, false},
+                      UnwritableOutputCase{"VersionBuffered", {Kind::Version}, true},
+                      UnwritableOutputCase{"Version", {Kind::Version}, false}),
+    [](const ::testing::TestParamInfo<UnwritableOutputCase>& info) { return info.param.name; });
+
 struct StartFailureCase {
   Start start;
   std::string err;
@@ -204,21 +246,38 @@ TEST(RunCommandTest, AFailedCallIsReportedAndNothingIsStarted) {
 }
 
 // Without a way to reach a Plovix, no option claims it is off or not running, and none starts one
-// that could not be asked.
-TEST(RunCommandTest, WithNoWayToReachPlovixEveryOptionSaysSoAndStartsNothing) {
+// that could not be asked; the message tells a missing bus from one that does not answer.
+struct UnreachableCase {
+  std::string name;
+  Platform::PlovixRemote::Answer answer;
+  std::string err;
+};
+
+class UnreachableTest : public ::testing::TestWithParam<UnreachableCase> {};
+
+TEST_P(UnreachableTest, EveryOptionSaysSoAndStartsNothing) {
   for (const Command command :
        {Command{Kind::Status}, Command{Kind::Ask, ModeRequest::Activate},
         Command{Kind::Ask, ModeRequest::Deactivate}, Command{Kind::Ask, ModeRequest::Toggle}}) {
     Fakes::FakePlovixRemote remote;
-    remote.unreachable = true;
+    remote.unreachable = GetParam().answer;
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(RunCommand(command, remote, "1.0.3", out, err), 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "Plovix cannot be reached: there is no session bus.\n");
+    EXPECT_EQ(err.str(), GetParam().err);
     EXPECT_EQ(remote.calls.size(), 1U);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreachableTest,
+    ::testing::Values(UnreachableCase{"NoSessionBus", Platform::PlovixRemote::Answer::Unreachable,
+                                      "Plovix cannot be reached: there is no session bus.\n"},
+                      UnreachableCase{
+                          "SessionBusSilent", Platform::PlovixRemote::Answer::BusSilent,
+                          "Plovix cannot be reached: the session bus does not answer.\n"}),
+    [](const ::testing::TestParamInfo<UnreachableCase>& info) { return info.param.name; });
 
 // A Plovix that is there but gives no answer in time (busy with switches queued before) is not
 // called not running.

@@ -12,6 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "desktop/desktop_session.h"
 #include "desktop/failure_screenshot.h"
@@ -163,18 +166,110 @@ INSTANTIATE_TEST_SUITE_P(
             "StrayArgumentNotRunning", {"slides.odp"}, false, false, kUsageError, false, false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
-// A bus that takes the connection and never answers (a hung bus daemon) holds no option for ever.
-TEST(CommandLineSilentBusTest, AnOptionOnABusThatNeverAnswersEndsWithinTheLimit) {
+// An answer that cannot be written (standard output closed, as `plovix --status >&-`) is an
+// error, not a silent success; nothing else the process opens takes standard output's place.
+TEST(CommandLineClosedOutputTest, AnAnswerThatCannotBeWrittenIsAnError) {
+  DesktopSession session;
+  PlovixUnderTest plovix(session);
+  plovix.Start();
+  const Sessions::SessionBusClient bus(session.BusAddress());
+  ASSERT_TRUE(WaitUntil([&] { return bus.HasOwner(kName); }));
+  const Support::TemporaryFolder folder;
+  for (const char* option : {"--status", "--version", "--help"}) {
+    const auto out = folder.Path() / (std::string("out") + option);
+    const auto err = folder.Path() / (std::string("err") + option);
+    Process process({"/bin/sh", "-c", "exec \"$0\" \"$1\" >&-", PLOVIX_EXECUTABLE, option},
+                    session.Environment(), out, err);
+    const std::optional<Ending> ending = process.WaitFor(std::chrono::seconds(40));
+    ASSERT_TRUE(ending) << option;
+    EXPECT_EQ(ending->exitCode, std::optional<int>(1)) << option;
+    EXPECT_EQ(Support::ReadFile(err), "Plovix could not write to standard output.\n") << option;
+  }
+  // The running Plovix was read, not disturbed.
+  EXPECT_TRUE(bus.HasOwner(kName));
+}
+
+// A session bus that takes the connection and never answers (a hung bus daemon), before or after
+// the authentication, holds no option for ever, and is named as such rather than as a missing bus.
+class SilentBus {
+ public:
+  // Accepts connections and says OK to their authentication where it answers at all; after that
+  // it reads what comes and never says anything.
+  SilentBus(const std::filesystem::path& socketPath, bool authenticates) {
+    mListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    if (mListener < 0 ||
+        ::bind(mListener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(mListener, 8) != 0) {
+      throw std::runtime_error("the silent bus cannot listen");
+    }
+    // Listening without accepting: the connection is taken and nothing is ever said on it.
+    if (authenticates) mServer = std::thread([this] { Serve(); });
+  }
+  ~SilentBus() {
+    ::shutdown(mListener, SHUT_RDWR);
+    if (mServer.joinable()) mServer.join();
+    ::close(mListener);
+  }
+  SilentBus(const SilentBus&) = delete;
+  SilentBus& operator=(const SilentBus&) = delete;
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int client = ::accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      Authenticate(client);
+      ::close(client);
+    }
+  }
+  // The client's lines of the authentication protocol, answered until it begins; then its
+  // messages, which get no answer, until it goes.
+  static void Authenticate(int client) {
+    std::string lines;
+    bool begun = false;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(client, buffer, sizeof buffer)) > 0;) {
+      if (begun) continue;
+      lines.append(buffer, static_cast<std::size_t>(got));
+      for (std::size_t end; !begun && (end = lines.find("\r\n")) != std::string::npos;) {
+        std::string line = lines.substr(0, end);
+        lines.erase(0, end + 2);
+        if (!line.empty() && line[0] == '\0') line.erase(0, 1);
+        std::string answer;
+        if (line.starts_with("AUTH EXTERNAL")) {
+          answer = "OK 0123456789abcdef0123456789abcdef\r\n";
+        } else if (line.starts_with("AUTH")) {
+          answer = "REJECTED EXTERNAL\r\n";
+        } else if (line == "NEGOTIATE_UNIX_FD") {
+          answer = "AGREE_UNIX_FD\r\n";
+        } else if (line == "BEGIN") {
+          begun = true;
+        } else {
+          answer = "ERROR\r\n";
+        }
+        if (!answer.empty() && ::write(client, answer.data(), answer.size()) < 0) return;
+      }
+    }
+  }
+
+  int mListener = -1;
+  std::thread mServer;
+};
+
+struct SilentBusCase {
+  std::string name;
+  bool authenticates;
+};
+
+class CommandLineSilentBusTest : public ::testing::TestWithParam<SilentBusCase> {};
+
+TEST_P(CommandLineSilentBusTest, AnOptionSaysTheBusDoesNotAnswerWithinTheLimit) {
   const Support::TemporaryFolder folder;
   const auto socketPath = folder.Path() / "silent-bus";
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  // Listening without accepting: the connection is taken and nothing is ever said on it.
-  ASSERT_EQ(::listen(listener, 8), 0);
+  const SilentBus silentBus(socketPath, GetParam().authenticates);
   const auto out = folder.Path() / "out";
   const auto err = folder.Path() / "err";
   Process process({PLOVIX_EXECUTABLE, "--status"},
@@ -182,12 +277,18 @@ TEST(CommandLineSilentBusTest, AnOptionOnABusThatNeverAnswersEndsWithinTheLimit)
                    "DBUS_SESSION_BUS_ADDRESS=unix:path=" + socketPath.string()},
                   out, err);
   const std::optional<Ending> ending = process.WaitFor(std::chrono::seconds(90));
-  ::close(listener);
   ASSERT_TRUE(ending);
   EXPECT_EQ(ending->exitCode, std::optional<int>(1));
   EXPECT_EQ(Support::ReadFile(out), "");
-  EXPECT_EQ(Support::ReadFile(err), "Plovix did not answer.\n");
+  EXPECT_EQ(Support::ReadFile(err), "Plovix cannot be reached: the session bus does not answer.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineSilentBusTest,
+                         ::testing::Values(SilentBusCase{"BeforeAuthentication", false},
+                                           SilentBusCase{"AfterAuthentication", true}),
+                         [](const ::testing::TestParamInfo<SilentBusCase>& info) {
+                           return info.param.name;
+                         });
 
 // Without a session bus an option says so, and starts no bus: libdbus would start one of its own
 // through the X server (dbus-launch), which outlives the command and holds no Plovix.

@@ -15,14 +15,14 @@ class FakePlovixRemote : public Platform::PlovixRemote {
   bool CanTellMode() const override { return canTellMode; }
   ModeReading Mode() override {
     calls.push_back("mode");
-    if (unreachable) return {Answer::Unreachable};
+    if (unreachable) return {*unreachable};
     if (failCalls) return {Answer::Failed};
     if (!running) return {Answer::NotRunning};
     return {Answer::Done, on};
   }
   Answer Ask(Platform::ModeRequest request) override {
     calls.push_back("ask " + std::to_string(static_cast<int>(request)));
-    if (unreachable) return Answer::Unreachable;
+    if (unreachable) return *unreachable;
     if (failCalls) return Answer::Failed;
     if (!running) return Answer::NotRunning;
     switch (request) {
@@ -48,8 +48,9 @@ class FakePlovixRemote : public Platform::PlovixRemote {
   bool running = false;
   bool on = false;
   bool failCalls = false;
-  // No way to reach any Plovix, as without a session bus.
-  bool unreachable = false;
+  // No way to reach any Plovix: Unreachable without a session bus, BusSilent on one that does
+  // not answer.
+  std::optional<Answer> unreachable;
   Start start = Start::Answers;
   std::vector<std::string> calls;
 };

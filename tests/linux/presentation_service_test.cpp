@@ -11,6 +11,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,19 +53,25 @@ struct Request {
 
 // The service on an event loop of its own thread, as Qt's event loop runs it in Plovix, on a
 // connection of its own to the test's bus; the requests it passes on switch a mode of its own.
+// Its clock stands still until the test moves it.
 class ServiceOnItsLoop {
  public:
+  static constexpr std::chrono::milliseconds kWaitLimit{1000};
+
   explicit ServiceOnItsLoop(
       QString address = QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")))
       : mLoop(std::move(address)) {
     Run([&] {
       mService = std::make_unique<PresentationService>(
           mLoop.Connection(),
-          [this](ModeRequest request, RequestSource source, PresentationService::Answer answer) {
-            std::lock_guard<std::mutex> lock(mMutex);
+          [this](ModeRequest request, RequestSource source, PresentationService::Answer answer,
+                 PresentationService::StillWanted stillWanted) {
+            std::unique_lock<std::mutex> lock(mMutex);
             mRequests.push_back({request, source});
+            // A slow switch: the loop does nothing else meanwhile.
+            mUnblocked.wait(lock, [this] { return !mBlock; });
             if (hold) {
-              mHeld.push_back(std::move(answer));
+              mHeld.push_back({std::move(answer), std::move(stillWanted)});
               return;
             }
             if (!succeed) {
@@ -76,7 +85,11 @@ class ServiceOnItsLoop {
             if (on != was) mService->ModeChanged(on);
             answer(true);
           },
-          [this] { return on.load(); }, log);
+          [this] { return on.load(); }, log, kWaitLimit,
+          [this] {
+            ++clockReads;
+            return std::chrono::steady_clock::time_point(std::chrono::milliseconds(now.load()));
+          });
     });
   }
   ~ServiceOnItsLoop() {
@@ -93,33 +106,57 @@ class ServiceOnItsLoop {
     std::lock_guard<std::mutex> lock(mMutex);
     return mRequests;
   }
-  // Gives the held requests their answers, on the loop, as a switch that ends later does.
+  // Gives the held requests their answers, on the loop, as the switch before them ends: one no
+  // longer wanted when its turn comes is dropped.
   void Answer(bool done) {
     Run([&] {
       std::lock_guard<std::mutex> lock(mMutex);
-      for (const auto& answer : mHeld) answer(done);
+      for (const auto& [answer, stillWanted] : mHeld) answer(done && stillWanted());
       mHeld.clear();
     });
+  }
+  // The next request's switch holds the loop until Unblock.
+  void Block() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mBlock = true;
+  }
+  void Unblock() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mBlock = false;
+    }
+    mUnblocked.notify_all();
   }
 
   std::atomic<bool> on{false};
   std::atomic<bool> succeed{true};
   // Requests wait for Answer, as those that come while a switch runs do.
   std::atomic<bool> hold{false};
+  // The clock's time in milliseconds, and how often it has been read.
+  std::atomic<std::int64_t> now{0};
+  std::atomic<int> clockReads{0};
   RecordingLog log;
 
  private:
+  struct Held {
+    PresentationService::Answer answer;
+    PresentationService::StillWanted stillWanted;
+  };
+
   Support::QtLoopThread mLoop;
   std::unique_ptr<PresentationService> mService;
   std::mutex mMutex;
+  std::condition_variable mUnblocked;
+  bool mBlock = false;
   std::vector<Request> mRequests;
-  std::vector<PresentationService::Answer> mHeld;
+  std::vector<Held> mHeld;
 };
 
-// A call's outcome: its reply in GVariant's text, or the D-Bus error's name.
+// A call's outcome: its reply in GVariant's text, or the D-Bus error's name and message.
 struct Outcome {
   std::string reply;
   std::string error;
+  std::string message;
 };
 
 Outcome OutcomeOf(GVariant* reply, GError* error) {
@@ -133,6 +170,8 @@ Outcome OutcomeOf(GVariant* reply, GError* error) {
     gchar* name = g_dbus_error_get_remote_error(error);
     outcome.error = name != nullptr ? name : error->message;
     g_free(name);
+    g_dbus_error_strip_remote_error(error);
+    outcome.message = error->message;
     g_error_free(error);
   }
   return outcome;
@@ -358,6 +397,67 @@ TEST_F(PresentationServiceTest, TheReplyComesOnceTheSwitchIsDoneOrDropped) {
     }));
     EXPECT_EQ((*toggle)->error, done ? "" : "org.freedesktop.DBus.Error.Failed");
   }
+}
+
+// A backlog behind a slow switch: a call that has waited for its turn past the limit since it came
+// (counted from when it came off the bus, also while the switch before it held the loop) is
+// answered with an error and never switched, so that a caller that had NoReply at the bus's limit
+// and asks again does not switch twice. The calls around it are done in order.
+TEST_F(PresentationServiceTest, ACallThatWaitedPastTheLimitBehindASlowSwitchIsNotDone) {
+  ServiceOnItsLoop service;
+  ASSERT_TRUE(service.Serving());
+  service.Block();
+  const LaterOutcome first = CallLater("Toggle");
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return service.Requests().size() == 1; }));
+  // The loop is held; each call's time is taken as it comes nonetheless.
+  const auto sendAndWaitForItsTime = [&](const char* method) {
+    const int reads = service.clockReads;
+    const LaterOutcome outcome = CallLater(method);
+    EXPECT_TRUE(Desktop::WaitUntil([&] { return service.clockReads > reads; })) << method;
+    return outcome;
+  };
+  const LaterOutcome late = sendAndWaitForItsTime("Activate");
+  service.now += ServiceOnItsLoop::kWaitLimit.count() + 1;
+  const LaterOutcome inTime = sendAndWaitForItsTime("Deactivate");
+  service.Unblock();
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    HandleReplies();
+    return first->has_value() && late->has_value() && inTime->has_value();
+  }));
+  EXPECT_EQ((*first)->reply, "()");
+  EXPECT_EQ((*late)->error, "org.freedesktop.DBus.Error.Failed");
+  EXPECT_EQ((*late)->message,
+            "Not switched: the call waited more than 1 s behind earlier switches");
+  EXPECT_EQ((*inTime)->reply, "()");
+  EXPECT_EQ(service.Requests(),
+            (std::vector<Request>{{ModeRequest::Toggle, kDBus}, {ModeRequest::Deactivate, kDBus}}));
+  EXPECT_FALSE(service.on);
+  std::lock_guard<std::mutex> lock(service.log.mutex);
+  EXPECT_EQ(service.log.lines,
+            std::vector<std::string>{"Presentation mode: activate over D-Bus waited more than 1 s "
+                                     "behind earlier switches, not done."});
+}
+
+// The same for a request that waits in Plovix's queue of switches: when its turn comes past the
+// limit it is dropped, and the reply says why rather than that the switch failed.
+TEST_F(PresentationServiceTest, ARequestQueuedPastTheLimitIsAnsweredAsTooLate) {
+  ServiceOnItsLoop service;
+  service.hold = true;
+  const LaterOutcome toggle = CallLater("Toggle");
+  ASSERT_TRUE(Desktop::WaitUntil([&] { return service.Requests().size() == 1; }));
+  service.now += ServiceOnItsLoop::kWaitLimit.count() + 1;
+  service.Answer(true);
+  ASSERT_TRUE(Desktop::WaitUntil([&] {
+    HandleReplies();
+    return toggle->has_value();
+  }));
+  EXPECT_EQ((*toggle)->error, "org.freedesktop.DBus.Error.Failed");
+  EXPECT_EQ((*toggle)->message,
+            "Not switched: the call waited more than 1 s behind earlier switches");
+  std::lock_guard<std::mutex> lock(service.log.mutex);
+  EXPECT_EQ(service.log.lines,
+            std::vector<std::string>{"Presentation mode: toggle over D-Bus waited more than 1 s "
+                                     "behind earlier switches, not done."});
 }
 
 TEST_F(PresentationServiceTest, WhereAnotherProcessOwnsTheNamePlovixRunsWithoutIt) {

@@ -56,6 +56,14 @@ std::string DBusRemote::ThisProgram() {
   return error ? std::string() : program.string();
 }
 
+// A connection that was made and whose hello the bus never answered is a bus that does not
+// answer; any other failure to connect leaves no bus to ask.
+std::optional<PlovixRemote::Answer> DBusRemote::Unusable() {
+  const QDBusConnection bus = mBus();
+  if (bus.isConnected()) return std::nullopt;
+  return bus.lastError().type() == QDBusError::NoReply ? Answer::BusSilent : Answer::Unreachable;
+}
+
 QDBusMessage DBusRemote::Call(QDBusMessage message) {
   message.setAutoStartService(false);
   // A switch waits for the desktop's services, which may take seconds; the bus's own limit holds.
@@ -64,45 +72,54 @@ QDBusMessage DBusRemote::Call(QDBusMessage message) {
 
 // The name's owner is asked by its unique name, and only if it runs as this user: a bus that
 // admits other users' programs may let one of them take the name before Plovix.
-QDBusMessage DBusRemote::CallPlovix(const QString& interface, const QString& method,
-                                    const QList<QVariant>& arguments) {
+DBusRemote::PlovixReply DBusRemote::CallPlovix(const QString& interface, const QString& method,
+                                               const QList<QVariant>& arguments) {
   const QDBusMessage owner = Call(BusCall(QStringLiteral("GetNameOwner")) << kName);
-  if (owner.type() != QDBusMessage::ReplyMessage || owner.signature() != u"s") return owner;
+  if (owner.type() != QDBusMessage::ReplyMessage || owner.signature() != u"s") {
+    return {owner, true};
+  }
   const QString unique = owner.arguments()[0].toString();
   const QDBusMessage user = Call(BusCall(QStringLiteral("GetConnectionUnixUser")) << unique);
-  if (user.type() != QDBusMessage::ReplyMessage || user.signature() != u"u") return user;
+  if (user.type() != QDBusMessage::ReplyMessage || user.signature() != u"u") return {user, true};
   if (user.arguments()[0].toUInt() != ::getuid()) {
-    return owner.createErrorReply(QDBusError::AccessDenied,
-                                  kName + QStringLiteral(" belongs to another user"));
+    return {owner.createErrorReply(QDBusError::AccessDenied,
+                                   kName + QStringLiteral(" belongs to another user"))};
   }
   QDBusMessage call = QDBusMessage::createMethodCall(unique, kPath, interface, method);
   call.setArguments(arguments);
-  return Call(call);
+  return {Call(call)};
+}
+
+PlovixRemote::Answer DBusRemote::Failure(const PlovixReply& reply) {
+  if (NobodyThere(reply.message)) return Answer::NotRunning;
+  // Plovix's own silence is its own: it may be busy with switches asked for before.
+  if (reply.fromBus && reply.message.errorName() == u"org.freedesktop.DBus.Error.NoReply") {
+    return Answer::BusSilent;
+  }
+  return Answer::Failed;
 }
 
 PlovixRemote::ModeReading DBusRemote::Mode() {
-  if (!mBus().isConnected()) return {Answer::Unreachable};
-  const QDBusMessage reply = CallPlovix(
+  if (const std::optional<Answer> unusable = Unusable()) return {*unusable};
+  const PlovixReply reply = CallPlovix(
       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
       {QString::fromUtf8(PresentationService::kInterface), QStringLiteral("PresentationMode")});
-  if (NobodyThere(reply)) return {Answer::NotRunning};
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"v") {
-    return {Answer::Failed};
-  }
-  const QVariant value = qvariant_cast<QDBusVariant>(reply.arguments()[0]).variant();
+  if (reply.message.type() != QDBusMessage::ReplyMessage) return {Failure(reply)};
+  if (reply.message.signature() != u"v") return {Answer::Failed};
+  const QVariant value = qvariant_cast<QDBusVariant>(reply.message.arguments()[0]).variant();
   if (value.metaType() != QMetaType::fromType<bool>()) return {Answer::Failed};
   return {Answer::Done, value.toBool()};
 }
 
 PlovixRemote::Answer DBusRemote::Ask(ModeRequest request) {
-  if (!mBus().isConnected()) return Answer::Unreachable;
+  if (const std::optional<Answer> unusable = Unusable()) return *unusable;
   const std::string_view action = ModeRequestName(request);
-  const QDBusMessage reply = CallPlovix(
+  const PlovixReply reply = CallPlovix(
       QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"),
       {QString::fromLatin1(action.data(), static_cast<qsizetype>(action.size())), QVariantList(),
        QVariantMap{{QString::fromUtf8(PresentationService::kCommandLineKey), true}}});
-  if (reply.type() == QDBusMessage::ReplyMessage) return Answer::Done;
-  return NobodyThere(reply) ? Answer::NotRunning : Answer::Failed;
+  if (reply.message.type() == QDBusMessage::ReplyMessage) return Answer::Done;
+  return Failure(reply);
 }
 
 PlovixRemote::Start DBusRemote::StartPlovix() {

@@ -34,9 +34,18 @@ class DBusRemote : public PlovixRemote {
   static std::string ThisProgram();
 
  private:
+  // The reply of a call to the running Plovix, or of the bus's own call before it that failed.
+  struct PlovixReply {
+    QDBusMessage message;
+    bool fromBus = false;
+  };
+
+  // Why the bus cannot be asked at all, or nothing where it can.
+  std::optional<Answer> Unusable();
   QDBusMessage Call(QDBusMessage message);
-  QDBusMessage CallPlovix(const QString& interface, const QString& method,
-                          const QList<QVariant>& arguments);
+  PlovixReply CallPlovix(const QString& interface, const QString& method,
+                         const QList<QVariant>& arguments);
+  static Answer Failure(const PlovixReply& reply);
 
   std::string mProgram;
   Bus mBus;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,11 +55,14 @@ QDBusMessage BusCall(const QString& method) {
 }  // namespace
 
 PresentationService::PresentationService(QDBusConnection connection, Requests requests, Mode mode,
-                                         DebugLog& log)
+                                         DebugLog& log, std::chrono::milliseconds waitLimit,
+                                         Clock clock)
     : mConnection(std::move(connection)),
       mRequests(std::move(requests)),
       mMode(std::move(mode)),
       mLog(log),
+      mWaitLimit(waitLimit),
+      mClock(std::move(clock)),
       mCallerCheck(mConnection) {
   if (!mConnection.isConnected()) return;
   RegisterStatusNotifierTypes();
@@ -68,13 +72,15 @@ PresentationService::PresentationService(QDBusConnection connection, Requests re
       [this](const QString&) -> QVariant { return mMode(); });
   // The object is there before the name, so that a call that comes as soon as the name is
   // owned finds it.
+  auto stamped = std::make_unique<StampedObject>(*object, mClock);
   const QString path = QString::fromUtf8(kPath);
-  if (!mConnection.registerVirtualObject(path, object.get())) return;
+  if (!mConnection.registerVirtualObject(path, stamped->Registered())) return;
   const QDBusMessage reply = mConnection.call(
       BusCall(QStringLiteral("RequestName")) << QString::fromUtf8(kName) << 4U /* DO_NOT_QUEUE */,
       QDBus::Block);
   if (reply.signature() == u"u" && reply.arguments()[0].toUInt() == 1 /* PRIMARY_OWNER */) {
     mObject = std::move(object);
+    mStamped = std::move(stamped);
     return;
   }
   mConnection.unregisterObject(path);
@@ -138,20 +144,49 @@ void PresentationService::OnApplicationCall(const QString& method, const Invocat
 
 void PresentationService::Carry(ModeRequest request, RequestSource source,
                                 const Invocation& invocation) {
+  // Whether the request has waited for its turn past the limit since its call came; once it has,
+  // it stays so.
+  const auto late = std::make_shared<bool>(false);
+  const StillWanted stillWanted = [late, clock = mClock, limit = mWaitLimit,
+                                   arrival = mStamped->Arrival()] {
+    *late = *late || clock() - arrival > limit;
+    return !*late;
+  };
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(mWaitLimit).count();
+  const auto tooLate =
+      [&log = mLog, request, seconds,
+       reply = invocation.FailLater(
+           QDBusError::Failed, QStringLiteral("Not switched: the call waited more than %1 s behind "
+                                              "earlier switches")
+                                   .arg(seconds))] {
+        log.Write(std::string("Presentation mode: ") + std::string(ModeRequestName(request)) +
+                  " over D-Bus waited more than " + std::to_string(seconds) +
+                  " s behind earlier switches, not done.");
+        reply.Send();
+      };
   // The reply waits for the switch, so that a caller that goes on once it has it finds the mode
   // as it asked, and a switch that never comes is not answered as done.
   const auto carryOut =
-      [this, request, source, done = invocation.ReturnLater(),
+      [this, request, source, stillWanted, late, tooLate, done = invocation.ReturnLater(),
        failed = invocation.FailLater(
            QDBusError::Failed,
            QStringLiteral("Presentation mode could not be switched; Plovix's log says why"))] {
-        mRequests(request, source, [done, failed](bool switched) {
-          if (switched) {
-            done.Send();
-          } else {
-            failed.Send();
-          }
-        });
+        if (!stillWanted()) {
+          tooLate();
+          return;
+        }
+        mRequests(
+            request, source,
+            [done, failed, late, tooLate](bool switched) {
+              if (switched) {
+                done.Send();
+              } else if (*late) {
+                tooLate();
+              } else {
+                failed.Send();
+              }
+            },
+            stillWanted);
       };
   mCallerCheck.IfFromOwnUser(
       invocation,
