@@ -169,7 +169,8 @@ TEST_F(DesktopTest, SettingsOpensOneWindowWhoseBoxesSaveAtOnce) {
 }
 
 // Only a close button: the window manager offers neither minimising, maximising nor resizing,
-// and openbox keeps the window on the screen when a client asks to minimise it.
+// and openbox keeps the window on the screen when a client asks to minimise it. Settings brings
+// it back after "show desktop".
 TEST_F(DesktopTest, TheSettingsWindowOffersOnlyClosing) {
   plovix.OpenMenu();
   plovix.ChooseEnabledEntry(2);
@@ -195,6 +196,14 @@ TEST_F(DesktopTest, TheSettingsWindowOffersOnlyClosing) {
   EXPECT_EQ(windows.State(id), 1U);
   ASSERT_TRUE(plovix.SettingsWindow().has_value());
   EXPECT_EQ(plovix.SettingsWindow()->id, window->id);
+
+  // Hidden with every other window by "show desktop", the same window comes back at Settings.
+  windows.ShowDesktop();
+  ASSERT_TRUE(WaitUntil([&] { return !plovix.SettingsWindow().has_value(); }));
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(2);
+  EXPECT_TRUE(WaitUntil([&] { return plovix.SettingsWindow().has_value(); }));
+  EXPECT_EQ(plovix.SettingsWindow().value_or(XWindow{}).id, window->id);
 }
 
 TEST_F(DesktopTest, ExitEndsWithCodeZeroAndSavesTheOptions) {

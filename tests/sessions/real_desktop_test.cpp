@@ -331,9 +331,9 @@ double Scale(const RealSession& session) {
 }
 
 // Whether the window manager minimises a window that offers no minimising when a client asks it
-// to: xfwm4, marco, muffin and mutter do, KWin keeps such a window on the screen.
+// to: xfwm4, marco and muffin do, KWin and mutter keep such a window on the screen.
 bool MinimisesOnTheClientsRequest(DesktopKind kind) {
-  return kind != DesktopKind::Kde;
+  return kind == DesktopKind::Xfce || kind == DesktopKind::Mate || kind == DesktopKind::Cinnamon;
 }
 
 TEST_P(RealDesktopTest, TheSettingsWindowOnlyClosesSavesAtOnceAndSettingsBringsItBack) {
@@ -392,8 +392,9 @@ TEST_P(RealDesktopTest, TheSettingsWindowOnlyClosesSavesAtOnceAndSettingsBringsI
 
   // The user has no way to minimise the window, but a program may still ask for it
   // (WM_CHANGE_STATE, as xdotool's windowminimize does). Where the window manager minimises it,
-  // choosing Settings brings the same window back; where it refuses (KWin), the window stays on the
-  // screen, known once the window manager has minimised a window asked after it.
+  // choosing Settings brings the same window back; where it refuses (KWin, GNOME's mutter), the
+  // window stays on the screen, known once the window manager has minimised a window asked after
+  // it.
   Support::X11TestWindows windows(session->Display());
   if (MinimisesOnTheClientsRequest(GetParam())) {
     windows.Minimise(id);

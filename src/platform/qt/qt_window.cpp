@@ -15,8 +15,8 @@ namespace {
 // different hints. Openbox refuses minimising only to menus and toolbars; KWin lets any transient
 // window be minimised while its application shows no main window (Qt makes a tool window
 // transient for its client leader), and gives a toolbar no close button. A window of menu type,
-// transient for nothing, is the one that all of them (and xfwm4, marco, muffin, mutter) keep on
-// the screen with its close button.
+// transient for nothing, gets a close button and no minimising from both (and from xfwm4, marco,
+// muffin and mutter).
 bool OnlyClosesOnX11(const WindowProperties& properties) {
   return properties.closeButton && !properties.minimizeButton && !properties.maximizeButton &&
          QGuiApplication::platformName() == QLatin1String("xcb");
