@@ -394,7 +394,7 @@ TEST_P(RealDesktopTest, TheSettingsWindowOnlyClosesSavesAtOnceAndSettingsBringsI
   // (WM_CHANGE_STATE, as xdotool's windowminimize does). Where the window manager minimises it,
   // choosing Settings brings the same window back; where it refuses (KWin, GNOME's mutter), the
   // window stays on the screen, known once the window manager has minimised a window asked after
-  // it.
+  // it (the window manager handles a client's requests in order).
   Support::X11TestWindows windows(session->Display());
   if (MinimisesOnTheClientsRequest(GetParam())) {
     windows.Minimise(id);
@@ -403,7 +403,9 @@ TEST_P(RealDesktopTest, TheSettingsWindowOnlyClosesSavesAtOnceAndSettingsBringsI
     const xcb_window_t spare = windows.Create("spare");
     ASSERT_TRUE(WaitUntil([&] { return windows.Managed(spare) && windows.State(spare) == 1; }));
     windows.Minimise(id);
-    ASSERT_TRUE(windows.AwaitWindowManager(spare));
+    windows.Minimise(spare);
+    ASSERT_TRUE(WaitUntil([&] { return windows.State(spare) == 3; }));
+    windows.Destroy(spare);
     EXPECT_EQ(windows.State(id), 1U) << "minimised";
     EXPECT_TRUE(SettingsWindow(*session).has_value()) << "not on the screen";
   }
