@@ -168,6 +168,44 @@ TEST_F(DesktopTest, SettingsOpensOneWindowWhoseBoxesSaveAtOnce) {
   EXPECT_TRUE(plovix.Process_().Running());
 }
 
+// Only a close button: the window manager offers neither minimising, maximising nor resizing,
+// and openbox keeps the window on the screen when a client asks to minimise it. Settings brings
+// it back after "show desktop".
+TEST_F(DesktopTest, TheSettingsWindowOffersOnlyClosing) {
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(2);
+  std::optional<XWindow> window;
+  ASSERT_TRUE(WaitUntil([&] { return (window = plovix.SettingsWindow()).has_value(); }));
+  std::string actions;
+  ASSERT_TRUE(WaitUntil([&] {
+    actions = session.Tool({"xprop", "-id", window->id, "_NET_WM_ALLOWED_ACTIONS"});
+    return actions.find("_NET_WM_ACTION_CLOSE") != std::string::npos;
+  })) << actions;
+  for (const char* action :
+       {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE", "_NET_WM_ACTION_RESIZE"}) {
+    EXPECT_EQ(actions.find(action), std::string::npos) << action << " in " << actions;
+  }
+
+  // The window manager has handled the request once it has minimised a window asked after it.
+  Support::X11TestWindows windows(session.Display());
+  const xcb_window_t spare = windows.Create("spare");
+  ASSERT_TRUE(WaitUntil([&] { return windows.Managed(spare) && windows.State(spare) == 1; }));
+  const auto id = static_cast<xcb_window_t>(std::stoul(window->id, nullptr, 16));
+  windows.Minimise(id);
+  ASSERT_TRUE(windows.AwaitWindowManager(spare));
+  EXPECT_EQ(windows.State(id), 1U);
+  ASSERT_TRUE(plovix.SettingsWindow().has_value());
+  EXPECT_EQ(plovix.SettingsWindow()->id, window->id);
+
+  // Hidden with every other window by "show desktop", the same window comes back at Settings.
+  windows.ShowDesktop();
+  ASSERT_TRUE(WaitUntil([&] { return !plovix.SettingsWindow().has_value(); }));
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(2);
+  EXPECT_TRUE(WaitUntil([&] { return plovix.SettingsWindow().has_value(); }));
+  EXPECT_EQ(plovix.SettingsWindow().value_or(XWindow{}).id, window->id);
+}
+
 TEST_F(DesktopTest, ExitEndsWithCodeZeroAndSavesTheOptions) {
   plovix.OpenMenu();
   plovix.ChooseEnabledEntry(3);

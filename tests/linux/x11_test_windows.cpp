@@ -112,6 +112,19 @@ void X11TestWindows::Show(xcb_window_t window) {
   xcb_flush(mConnection);
 }
 
+void X11TestWindows::ShowDesktop() {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = mScreen->root;
+  message.type = Atom("_NET_SHOWING_DESKTOP");
+  message.data.data32[0] = 1;
+  xcb_send_event(mConnection, 0, mScreen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(mConnection);
+}
+
 bool X11TestWindows::AwaitWindowManager(xcb_window_t spare) {
   const auto reaches = [&](std::uint32_t state) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

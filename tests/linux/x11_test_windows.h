@@ -41,6 +41,8 @@ class X11TestWindows {
   // Asks the window manager to minimise the window, as a user would; and to show it again.
   void Minimise(xcb_window_t window);
   void Show(xcb_window_t window);
+  // Asks the window manager to show the desktop, hiding the windows, as its "show desktop" does.
+  void ShowDesktop();
   // Returns true once the window manager has handled every request sent on this connection so
   // far: it handles them in order, so once it has minimised a window asked after them, it has
   // seen them all. The spare window is shown again afterwards; a presentation's window is one

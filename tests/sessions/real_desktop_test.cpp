@@ -330,7 +330,13 @@ double Scale(const RealSession& session) {
   return at == std::string::npos ? 1.0 : std::stod(resources.substr(at + 8)) / 96.0;
 }
 
-TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
+// Whether the window manager minimises a window that offers no minimising when a client asks it
+// to: xfwm4, marco and muffin do, KWin and mutter keep such a window on the screen.
+bool MinimisesOnTheClientsRequest(DesktopKind kind) {
+  return kind == DesktopKind::Xfce || kind == DesktopKind::Mate || kind == DesktopKind::Cinnamon;
+}
+
+TEST_P(RealDesktopTest, TheSettingsWindowOnlyClosesSavesAtOnceAndSettingsBringsItBack) {
   menu->Choose("Settings ...");
   std::optional<::Desktop::XWindow> window;
   ASSERT_TRUE(WaitUntil([&] { return (window = SettingsWindow(*session)).has_value(); }));
@@ -338,8 +344,9 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
   const double scale = Scale(*session);
   EXPECT_EQ(window->width, static_cast<int>(std::lround(339 * scale)));
   EXPECT_EQ(window->height, static_cast<int>(std::lround(403 * scale)));
-  // Only a close button: the window manager offers neither maximising nor resizing. It says so once
-  // it has taken the window on, which may come after the window is there (KWin under load).
+  // Only a close button: the window manager offers neither minimising, maximising nor resizing. It
+  // says so once it has taken the window on, which may come after the window is there (KWin under
+  // load).
   std::string actions;
   WaitUntil([&] {
     actions = ::Desktop::Run({"xprop", "-id", window->id, "_NET_WM_ALLOWED_ACTIONS"},
@@ -347,8 +354,10 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
     return actions.find("not found") == std::string::npos;
   });
   EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
-  EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
-  EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+  for (const char* action :
+       {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE", "_NET_WM_ACTION_RESIZE"}) {
+    EXPECT_EQ(actions.find(action), std::string::npos) << action << " in " << actions;
+  }
 
   // "Disable Notifications" sits at 20, 84 in the window, 200 x 20. A shell that animates a new
   // window may take the first click while the window still moves: a click that changed nothing is
@@ -381,13 +390,24 @@ TEST_P(RealDesktopTest, TheSettingsWindowSavesAtOnceAndComesBackWhenMinimised) {
   }
   EXPECT_TRUE(done) << "the check box did not save";
 
-  // Minimised by the user, and Settings chosen again: the same window comes back. A window
-  // manager that offers no minimising for a window with only a close button (GNOME's) keeps it
-  // on the screen, and choosing Settings again must still give the same window.
+  // The user has no way to minimise the window, but a program may still ask for it
+  // (WM_CHANGE_STATE, as xdotool's windowminimize does). Where the window manager minimises it,
+  // choosing Settings brings the same window back; where it refuses (KWin, GNOME's mutter), the
+  // window stays on the screen, known once the window manager has minimised a window asked after
+  // it (the window manager handles a client's requests in order).
   Support::X11TestWindows windows(session->Display());
-  if (actions.find("_NET_WM_ACTION_MINIMIZE") != std::string::npos) {
+  if (MinimisesOnTheClientsRequest(GetParam())) {
     windows.Minimise(id);
     ASSERT_TRUE(WaitUntil([&] { return windows.State(id) == 3; }));
+  } else {
+    const xcb_window_t spare = windows.Create("spare");
+    ASSERT_TRUE(WaitUntil([&] { return windows.Managed(spare) && windows.State(spare) == 1; }));
+    windows.Minimise(id);
+    windows.Minimise(spare);
+    ASSERT_TRUE(WaitUntil([&] { return windows.State(spare) == 3; }));
+    windows.Destroy(spare);
+    EXPECT_EQ(windows.State(id), 1U) << "minimised";
+    EXPECT_TRUE(SettingsWindow(*session).has_value()) << "not on the screen";
   }
   // Under load the choice may reach Plovix before it has read the window manager's word that the
   // window is minimised; a user who sees nothing happen chooses again, as the test does.

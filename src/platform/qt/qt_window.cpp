@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/qt/exception_boundary.h"
 #include "platform/qt/qt_controls.h"
@@ -10,10 +11,22 @@
 namespace Platform::Qt {
 namespace {
 
+// A window that offers only closing, on X11: window managers read the buttons' absence in
+// different hints. Openbox refuses minimising only to menus and toolbars; KWin lets any transient
+// window be minimised while its application shows no main window (Qt makes a tool window
+// transient for its client leader), and gives a toolbar no close button. A window of menu type,
+// transient for nothing, gets a close button and no minimising from both (and from xfwm4, marco,
+// muffin and mutter).
+bool OnlyClosesOnX11(const WindowProperties& properties) {
+  return properties.closeButton && !properties.minimizeButton && !properties.maximizeButton &&
+         QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 ::Qt::WindowFlags FlagsFor(const WindowProperties& properties) {
   ::Qt::WindowFlags flags = ::Qt::Window | ::Qt::CustomizeWindowHint | ::Qt::WindowTitleHint;
   if (properties.frame == kFrameGlobalFloating) {
-    flags |= ::Qt::Tool | ::Qt::WindowStaysOnTopHint;
+    flags |= ::Qt::WindowStaysOnTopHint;
+    if (!OnlyClosesOnX11(properties)) flags |= ::Qt::Tool;
   }
   if (properties.closeButton) flags |= ::Qt::WindowCloseButtonHint;
   if (properties.minimizeButton) flags |= ::Qt::WindowMinimizeButtonHint;
@@ -84,11 +97,16 @@ void QtWindow::Show() {
   if (!mPlaced) {
     ChainTabOrder();
     Place();
+    SetWindowType();
     mPlaced = true;
   }
-  // A window the user minimised comes back as it was.
+  // A window that was minimised comes back as it was. One that the window manager hid otherwise
+  // (openbox's "show desktop") is shown anew: Qt asks for no activation of a window that is not
+  // mapped, and the window manager shows a window that is mapped again.
   if (mWidget->isMinimized()) {
     mWidget->setWindowState(mWidget->windowState() & ~::Qt::WindowMinimized);
+  } else if (mWidget->isVisible() && !mWidget->windowHandle()->isExposed()) {
+    mWidget->hide();
   }
   mWidget->show();
   mWidget->raise();
@@ -110,6 +128,14 @@ void QtWindow::Place() {
   QRect frame(QPoint(0, 0), mWidget->size());
   frame.moveCenter(screen->availableGeometry().center());
   mWidget->move(frame.topLeft());
+}
+
+// After placing: a native window made before it would take the place as its content's, not its
+// frame's. Qt passes the type on only to a native window that exists.
+void QtWindow::SetWindowType() {
+  if (!OnlyClosesOnX11(mProperties)) return;
+  mWidget->winId();
+  mWidget->setAttribute(::Qt::WA_X11NetWmWindowTypeMenu);
 }
 
 void QtWindow::ChainTabOrder() {

@@ -35,6 +35,7 @@ class QtWindow : public Window {
 
  private:
   void Place();
+  void SetWindowType();
   void ChainTabOrder();
 
   QPointer<ClosingWidget> mWidget;
