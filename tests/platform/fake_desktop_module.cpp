@@ -2,6 +2,8 @@
 // it was given, its entry point's first ("created"), so that a module that must not be used shows
 // whether it was called. Its identity is PLOVIX_FAKE_IDENTITY; without it, it has none.
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/linux/desktop_module_identity.h"
@@ -35,6 +37,13 @@ class FakeServices : public Platform::Linux::DesktopServices,
  private:
   Platform::DebugLog& mLog;
 };
+
+// Start-up code that the loader runs: a module that must not be loaded at all shows whether it was.
+__attribute__((constructor)) void MarkLoaded() {
+  if (const char* mark = std::getenv("PLOVIX_FAKE_MODULE_LOADED")) {
+    std::ofstream(mark, std::ios::app) << "loaded\n";
+  }
+}
 
 }  // namespace
 

@@ -124,6 +124,8 @@ class BrokenModuleTest : public LazyDesktopServicesTest,
 // Two switches on and off: one log line and one message, and no call reaches the module (its entry
 // point would have written a line of its own).
 TEST_P(BrokenModuleTest, IsLoggedOnceToldOnceAndEveryServiceDoesNothing) {
+  const fs::path loaded = folder.Path() / "loaded";
+  ::setenv("PLOVIX_FAKE_MODULE_LOADED", loaded.c_str(), 1);
   std::vector<fs::path> modules = Write(GetParam().files);
   modules.push_back(folder.Path() / "absent.so");
   LazyDesktopServices services = Services(modules);
@@ -133,6 +135,9 @@ TEST_P(BrokenModuleTest, IsLoggedOnceToldOnceAndEveryServiceDoesNothing) {
     services.Release();
     services.Run({PresentationAction::DisableNotifications, false}, "");
   }
+  ::unsetenv("PLOVIX_FAKE_MODULE_LOADED");
+  // Not even its start-up code ran.
+  EXPECT_FALSE(fs::exists(loaded));
   ASSERT_EQ(log.lines.size(), 1U);
   EXPECT_NE(log.lines[0].find(GetParam().logged), std::string::npos) << log.lines[0];
   ASSERT_EQ(told.size(), 1U);
@@ -153,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "plovix-desktop.so is not installed",
                    "Presentation mode cannot change the desktop: Plovix's desktop module "
                    "(plovix-desktop.so) was not found in {folder}."},
-        BrokenCase{"NotALibrary", {{nullptr, 0, "text"}}, "module0.so", "module0.so"},
+        BrokenCase{"NotALibrary",
+                   {{nullptr, 0, "text"}},
+                   "module0.so is not Plovix's desktop module.",
+                   "module0.so is not Plovix's desktop module."},
         // The loader would map the missing part and end the process at its first touch.
         BrokenCase{"CutShort",
                    {{PLOVIX_FAKE_MODULE, 4096, nullptr}},
@@ -161,23 +169,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "module0.so is cut short. Presentation mode"},
         BrokenCase{"OfAnotherVersion",
                    {{PLOVIX_OLD_FAKE_MODULE, kWhole, nullptr}},
-                   "module0.so is of Plovix 0.9.0, this is Plovix ",
-                   "module0.so is of Plovix 0.9.0, this is Plovix "},
+                   "module0.so is of another build of Plovix (this is Plovix " PLOVIX_VERSION
+                   "): start Plovix again.",
+                   "module0.so is of another build of Plovix (this is Plovix " PLOVIX_VERSION
+                   "): start Plovix again."},
         // Its entry point may take other arguments than this build passes.
-        BrokenCase{
-            "OfAnotherBuild",
-            {{PLOVIX_OTHER_BUILD_FAKE_MODULE, kWhole, nullptr}},
-            "module0.so is of another build of Plovix " PLOVIX_VERSION ": start Plovix again.",
-            "module0.so is of another build of Plovix " PLOVIX_VERSION ": start Plovix again."},
+        BrokenCase{"OfAnotherBuild",
+                   {{PLOVIX_OTHER_BUILD_FAKE_MODULE, kWhole, nullptr}},
+                   "module0.so is of another build of Plovix (this is Plovix " PLOVIX_VERSION
+                   "): start Plovix again.",
+                   "module0.so is of another build of Plovix (this is Plovix " PLOVIX_VERSION
+                   "): start Plovix again."},
         BrokenCase{"WithoutIdentity",
                    {{PLOVIX_UNIDENTIFIED_FAKE_MODULE, kWhole, nullptr}},
-                   "module0.so is of another build of Plovix " PLOVIX_VERSION,
-                   "module0.so is of another build of Plovix " PLOVIX_VERSION},
+                   "module0.so is of another build of Plovix (this is Plovix " PLOVIX_VERSION,
+                   "module0.so is of another build of Plovix (this is Plovix " PLOVIX_VERSION},
         BrokenCase{"EveryCandidateSaysWhy",
                    {{nullptr, 0, "text"}, {PLOVIX_FAKE_MODULE, 4096, nullptr}},
-                   "module0.so: file too short; ",
-                   "module0.so: file too short; "}),
+                   "module0.so is not Plovix's desktop module.; ",
+                   "module0.so is not Plovix's desktop module.; "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The module of this build is loaded, start-up code and all: what the broken cases' absent mark
+// stands against.
+TEST_F(LazyDesktopServicesTest, AModuleOfThisBuildIsLoaded) {
+  const fs::path loaded = folder.Path() / "loaded";
+  const fs::path module = folder.Path() / "module.so";
+  fs::copy_file(PLOVIX_FAKE_MODULE, module);
+  ::setenv("PLOVIX_FAKE_MODULE_LOADED", loaded.c_str(), 1);
+  LazyDesktopServices services = Services({module});
+  EXPECT_TRUE(services.KeepOn());
+  ::unsetenv("PLOVIX_FAKE_MODULE_LOADED");
+  EXPECT_TRUE(fs::exists(loaded));
+  EXPECT_EQ(log.lines, (Lines{"created", "keep on"}));
+}
 
 TEST_F(LazyDesktopServicesTest, TheMessageNamesEveryFolderLookedIn) {
   LazyDesktopServices services =

@@ -11,6 +11,7 @@
 
 #include "platform/linux/desktop_module_identity.h"
 #include "platform/linux/elf_file.h"
+#include "platform/linux/file_holds.h"
 
 namespace Platform::Linux {
 
@@ -125,6 +126,18 @@ std::unique_ptr<DesktopServices> LazyDesktopServices::Load(const fs::path& modul
                                                            Refusal& refusal) {
   if (CutShort(module)) {
     refusal.why = module.string() + " is cut short.";
+    return nullptr;
+  }
+  // The loader runs a library's own start-up code before anything can be asked of it, so a file
+  // that does not hold this build's identity is never loaded at all.
+  if (!FileHolds(module, PLOVIX_DESKTOP_MODULE_IDENTITY)) {
+    if (FileHolds(module, kDesktopServicesVersion)) {
+      refusal = {module.string() + " is of another build of Plovix (this is Plovix " +
+                     PLOVIX_VERSION + "): start Plovix again.",
+                 true};
+    } else {
+      refusal.why = module.string() + " is not Plovix's desktop module.";
+    }
     return nullptr;
   }
   // A module that is used stays loaded for the life of the process: GLib's types cannot be
