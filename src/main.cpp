@@ -132,7 +132,7 @@ void WatchPresentations(Platform::PresentationWatchers& watchers, xcb_connection
     // A presentation program's window in full screen.
     watchers.Add(
         std::make_unique<Platform::Qt::QtX11Watcher<Platform::Linux::X11PresentationWindows>>(
-            x11, IsPresentationWindow, debugLog));
+            x11, JudgeWindow, debugLog));
   }
 }
 #endif
@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
   // A switch that the desktop cannot follow is told from the event loop, after the switch: the
   // message must hold up neither the switch nor a caller on the bus waiting for it.
   Platform::Linux::LazyDesktopServices desktop(
-      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog,
-      IsPresentationWindow, [&messageBox](const std::string& message) {
+      Platform::Linux::LazyDesktopServices::DefaultModules(), x11, files, debugLog, JudgeWindow,
+      [&messageBox](const std::string& message) {
         QTimer::singleShot(0, [&messageBox, message] {
           ExceptionBoundary::Call([&messageBox, &message] { messageBox.Show(message); });
         });

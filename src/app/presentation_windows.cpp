@@ -8,6 +8,8 @@
 
 namespace {
 
+using Platform::WindowVerdict;
+
 // What tells a program's presentation window from its other windows in full screen.
 enum class Tell {
   // Nothing: the program goes full screen only to present, or its presentation is its one
@@ -31,28 +33,45 @@ struct Program {
   bool prefix;
   Tell tell;
   std::string_view mark;
+  // What the program's window, once told apart, is in full screen, and what it is otherwise.
+  WindowVerdict inFullScreen;
+  WindowVerdict otherwise;
 };
 
-// The presentation programs whose full-screen window switches presentation mode on.
+constexpr WindowVerdict kPresentation = WindowVerdict::Presentation;
+constexpr WindowVerdict kKept = WindowVerdict::KeptOnScreen;
+constexpr WindowVerdict kOther = WindowVerdict::Other;
+
+// The presentation programs whose full-screen window switches presentation mode on, and the
+// windows that "Hide Active Apps" leaves on the screen besides.
 constexpr std::array kPrograms{
     // LibreOffice Impress: the slide show (and its presenter console) is a window of the
     // product's class ("LibreOffice 7.4", or the toolkit's own where LibreOffice sets none).
-    Program{{"libreoffice", "soffice"}, true, Tell::NoDocumentClass, {}},
-    // pdfpc: its presentation window and its presenter console; it has no other.
-    Program{{"pdfpc"}, false, Tell::Nothing, {}},
-    // pympress: its content window and its presenter window, as pdfpc's.
-    Program{{"pympress"}, false, Tell::Nothing, {}},
+    Program{{"libreoffice", "soffice"}, true, Tell::NoDocumentClass, {}, kPresentation, kOther},
+    // Impress's editor ("soffice-impress" in older versions), which the slide show is started
+    // from: never a presentation, but left on the screen, in its full-screen view or not.
+    Program{{"libreoffice-impress", "soffice-impress"}, false, Tell::Nothing, {}, kKept, kKept},
+    // pdfpc: its presentation window and its presenter console; it has no other, so they are
+    // left on the screen also where pdfpc shows them in windows.
+    Program{{"pdfpc"}, false, Tell::Nothing, {}, kPresentation, kKept},
+    // pympress: its content window and its presenter window, as pdfpc's in full screen.
+    Program{{"pympress"}, false, Tell::Nothing, {}, kPresentation, kOther},
     // Okular: the presentation is a window of its own; the main window, which has a full-screen
     // view too, is a KDE main window with the role "okular::Shell#1" and the like.
-    Program{{"okular"}, false, Tell::NotMainRole, "okular::shell"},
+    Program{{"okular"}, false, Tell::NotMainRole, "okular::shell", kPresentation, kOther},
     // Evince and its forks Atril (MATE) and Xreader (Cinnamon): presentation mode is the document
     // window in full screen, with the same class, title and role as the plain full-screen view,
     // so either counts.
-    Program{{"evince"}, false, Tell::Nothing, {}},
-    Program{{"atril"}, false, Tell::Nothing, {}},
-    Program{{"xreader"}, false, Tell::Nothing, {}},
+    Program{{"evince"}, false, Tell::Nothing, {}, kPresentation, kOther},
+    Program{{"atril"}, false, Tell::Nothing, {}, kPresentation, kOther},
+    Program{{"xreader"}, false, Tell::Nothing, {}, kPresentation, kOther},
     // Impressive: an SDL window whose class is the Python interpreter's, or SDL's default.
-    Program{{"impressive", "python", "sdl_app"}, true, Tell::Title, "impressive"},
+    Program{{"impressive", "python", "sdl_app"},
+            true,
+            Tell::Title,
+            "impressive",
+            kPresentation,
+            kOther},
 };
 
 std::string Lowered(std::string_view text) {
@@ -93,11 +112,15 @@ bool Told(const Program& program, std::string_view name, const std::string& clas
 
 }  // namespace
 
-bool IsPresentationWindow(const Platform::WindowFacts& window) {
+WindowVerdict JudgeWindow(const Platform::WindowFacts& window) {
   const std::string instance = Lowered(window.instance);
   const std::string className = Lowered(window.className);
-  return std::any_of(kPrograms.begin(), kPrograms.end(), [&](const Program& program) {
+  // The most any row makes of the window: a presentation is left on the screen too.
+  WindowVerdict verdict = WindowVerdict::Other;
+  for (const Program& program : kPrograms) {
     const std::string_view name = NameOf(program, instance, className);
-    return !name.empty() && Told(program, name, className, window);
-  });
+    if (name.empty() || !Told(program, name, className, window)) continue;
+    verdict = std::max(verdict, window.fullScreen ? program.inFullScreen : program.otherwise);
+  }
+  return verdict;
 }

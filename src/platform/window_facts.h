@@ -6,7 +6,7 @@
 namespace Platform {
 
 // What a program says about one of its top-level windows, as the window system keeps it: bytes
-// as the program wrote them, none when it wrote none.
+// as the program wrote them, none when it wrote none; and how the window manager shows it.
 struct WindowFacts {
   // WM_CLASS: the instance's name and the program's class.
   std::string instance;
@@ -15,9 +15,21 @@ struct WindowFacts {
   std::string title;
   // WM_WINDOW_ROLE: which of the program's windows this is.
   std::string role;
+  // _NET_WM_STATE_FULLSCREEN among the window's states.
+  bool fullScreen = false;
 };
 
-// Whether a window with these facts is a presentation while it is full screen.
-using PresentationWindowTest = std::function<bool(const WindowFacts&)>;
+// What presentation mode makes of a window; each says more than the one before it.
+enum class WindowVerdict {
+  // Minimised by "Hide Active Apps".
+  Other,
+  // Left on the screen by "Hide Active Apps", but no presentation.
+  KeptOnScreen,
+  // A presentation: it switches presentation mode on by itself, and is left on the screen.
+  Presentation,
+};
+
+// Judges a window by its facts.
+using WindowJudge = std::function<WindowVerdict(const WindowFacts&)>;
 
 }  // namespace Platform

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/presentation_windows.h"
 #include "desktop/desktop_session.h"
 #include "fakes/fake_debug_log.h"
 #include "linux/presentation_settings.h"
@@ -112,7 +113,7 @@ TEST(JournalOrderTest, EveryWindowIsInTheJournalBeforeItIsMinimised) {
   };
   Fakes::FakeDebugLog log;
   RestoreJournal journal(files, folder.Path() / "journal", log);
-  LinuxScriptEngine engine(windows.Connection(), journal, log);
+  LinuxScriptEngine engine(windows.Connection(), journal, log, JudgeWindow);
   engine.Run({PresentationAction::HideActiveApps, true}, "");
   EXPECT_EQ(statesAtWrite, (std::vector<std::uint32_t>{1, 1}));
   EXPECT_TRUE(Desktop::WaitUntil(

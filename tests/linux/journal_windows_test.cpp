@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/presentation_windows.h"
 #include "desktop/desktop_session.h"
 #include "linux/presentation_settings.h"
 #include "linux/session_environment.h"
@@ -54,7 +55,7 @@ TEST(JournalWindowsTest, OffRightAfterOnBringsBackEveryWindow) {
   Shown(windows, ids);
   Shown(windows, {slides});
   Support::TestJournal journal;
-  LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log);
+  LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log, JudgeWindow);
 
   // Off before the window manager can have done the minimises of on.
   engine.Run({PresentationAction::HideActiveApps, true}, "");
@@ -119,7 +120,7 @@ TEST(JournalWindowsTest, WindowsOfAnyClassPropertyComeBackAfterAKill) {
   Shown(windows, {slides});
   Support::TestJournal journal;
   {
-    LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log);
+    LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log, JudgeWindow);
     engine.Run({PresentationAction::HideActiveApps, true}, "");
   }
   ASSERT_TRUE(WaitUntil([&] { return AllInState(windows, ids, 3); }));

@@ -209,7 +209,7 @@ TEST(LinuxActionsTest, OtherWindowsAreMinimisedAndExactlyThoseComeBack) {
 
   Support::TestJournal journal;
 
-  LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log);
+  LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log, JudgeWindow);
   engine.Run({PresentationAction::HideActiveApps, true}, "");
   EXPECT_TRUE(Desktop::WaitUntil(
       [&] { return windows.State(editor) == 3 && windows.State(browser) == 3; }));
@@ -243,8 +243,7 @@ TEST(LinuxActionsTest, FullScreenPresentationWindowsStayOnTheScreen) {
   }));
 
   Support::TestJournal journal;
-  LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log,
-                           IsPresentationWindow);
+  LinuxScriptEngine engine(windows.Connection(), journal.journal, journal.log, JudgeWindow);
   engine.Run({PresentationAction::HideActiveApps, true}, "");
   EXPECT_TRUE(
       Desktop::WaitUntil([&] { return windows.State(film) == 3 && windows.State(reader) == 3; }));

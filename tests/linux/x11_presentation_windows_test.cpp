@@ -1,6 +1,7 @@
 // The watcher of presentation windows against a private X server. In most tests the test itself
 // keeps the window manager's properties (the client list and the windows' states), so that it can
-// also write what no window manager would; one runs with a real window manager.
+// also write what no window manager would; one runs with a real window manager. The last ones
+// show the watcher and the other-windows action judging the same windows alike.
 
 #include "platform/linux/presentation_watch/x11_presentation_windows.h"
 
@@ -13,14 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "app/presentation_windows.h"
 #include "desktop/desktop_session.h"
 #include "desktop/x_display.h"
 #include "fakes/fake_debug_log.h"
+#include "linux/test_journal.h"
 #include "linux/x11_test_windows.h"
+#include "platform/linux/presentation/x11_other_windows.h"
+#include "platform/linux/x11_window_reader.h"
 
 namespace {
 
+using Platform::Linux::X11OtherWindows;
 using Platform::Linux::X11PresentationWindows;
+using Platform::Linux::X11WindowReader;
 using Support::X11TestWindows;
 
 class Recorder : public Platform::PresentationEvents {
@@ -46,7 +53,8 @@ class Watched {
         mWindows(windows),
         mRoot(xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data->root),
         watcher(
-            mConnection, [this](const Platform::WindowFacts& facts) { return Test(facts); }, log) {}
+            mConnection, [this](const Platform::WindowFacts& facts) { return Judge(facts); }, log) {
+  }
   ~Watched() { xcb_disconnect(mConnection); }
 
   xcb_connection_t* Connection() const { return mConnection; }
@@ -82,10 +90,12 @@ class Watched {
     }
   }
 
-  // A presentation here: the class "Presenter", but not in the role "editor".
-  bool Test(const Platform::WindowFacts& facts) {
+  // A presentation here: the class "Presenter" in full screen, but not in the role "editor".
+  Platform::WindowVerdict Judge(const Platform::WindowFacts& facts) {
     seen.push_back(facts);
-    return facts.className == "Presenter" && facts.role != "editor";
+    return facts.fullScreen && facts.className == "Presenter" && facts.role != "editor"
+               ? Platform::WindowVerdict::Presentation
+               : Platform::WindowVerdict::Other;
   }
 
   Fakes::FakeDebugLog log;
@@ -183,7 +193,7 @@ TEST_F(X11PresentationWindowsTest, ABurstOfChangesIsReadOnce) {
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 1"}));
 }
 
-// The test is asked about full-screen windows only.
+// The judge is given what tells the window apart, its full-screen state with it.
 TEST_F(X11PresentationWindowsTest, ReadsTheFactsThatTellAWindowApart) {
   watched.watcher.SetEventReceiver(&recorder);
   const xcb_window_t window = windows.CreateDescribed(
@@ -196,6 +206,7 @@ TEST_F(X11PresentationWindowsTest, ReadsTheFactsThatTellAWindowApart) {
   EXPECT_EQ(facts.className, "Presenter");
   EXPECT_EQ(facts.title, "talk \xe2\x80\x93 Presentation");
   EXPECT_EQ(facts.role, "show");
+  EXPECT_TRUE(facts.fullScreen);
 
   // Without _NET_WM_NAME, the title is the ICCCM one.
   windows.SetProperty(window, "_NET_WM_NAME", "UTF8_STRING", 8, "");
@@ -391,5 +402,169 @@ TEST(X11PresentationWindowsDesktopTest, SeesAWindowManagersFullScreenWindows) {
   EXPECT_TRUE(reported({"started 1", "started 2", "ended 2", "ended 1"}));
   EXPECT_EQ(watched.errors, 0);
 }
+
+// A window as its client and the window manager describe it: each property's bytes as they are.
+struct JudgedWindow {
+  std::string name;
+  std::string wmClass;
+  // _NET_WM_NAME's type, none for no such property, and its bytes.
+  std::string netNameType;
+  std::string netName;
+  std::string wmName;
+  std::string role;
+  std::vector<std::string> states;
+  // What both make of it: a presentation to the watcher, left on the screen by the other-windows
+  // action.
+  bool presentation;
+  bool kept;
+};
+
+void PrintTo(const JudgedWindow& window, std::ostream* out) {
+  *out << window.name;
+}
+
+class WindowJudgementTest : public X11PresentationWindowsTest,
+                            public ::testing::WithParamInterface<JudgedWindow> {};
+
+TEST_P(WindowJudgementTest, TheWatcherAndHideActiveAppsJudgeAWindowAlike) {
+  const JudgedWindow& described = GetParam();
+  const xcb_window_t window = windows.CreateWithClassProperty(described.wmClass);
+  windows.SetProperty(window, "WM_NAME", "STRING", 8, described.wmName);
+  if (!described.netNameType.empty()) {
+    windows.SetProperty(window, "_NET_WM_NAME", described.netNameType.c_str(), 8,
+                        described.netName);
+  }
+  if (!described.role.empty()) {
+    windows.SetProperty(window, "WM_WINDOW_ROLE", "STRING", 8, described.role);
+  }
+  std::vector<std::uint32_t> states;
+  for (const std::string& state : described.states) states.push_back(windows.Atom(state.c_str()));
+  windows.SetProperty(window, "_NET_WM_STATE", "ATOM", 32, Cardinals(states));
+  List({window});
+  windows.SetProperty(root, "_NET_CLIENT_LIST_STACKING", "WINDOW", 32, Cardinals({window}));
+  Sync();
+
+  // The watcher reads the listed windows as it starts.
+  Fakes::FakeDebugLog log;
+  X11PresentationWindows watcher(windows.Connection(), JudgeWindow, log);
+  watcher.SetEventReceiver(&recorder);
+  EXPECT_EQ(recorder.events, described.presentation ? std::vector<std::string>{"started 1"}
+                                                    : std::vector<std::string>{});
+
+  // The other-windows action journals each window it minimises before it asks for it.
+  Support::TestJournal journal;
+  X11OtherWindows other(journal.journal, journal.log, windows.Connection(), JudgeWindow);
+  other.Apply();
+  EXPECT_EQ(journal.journal.Find("x11 windows") == nullptr, described.kept);
+}
+
+std::vector<std::string> States(std::size_t others, const std::string& last) {
+  std::vector<std::string> states(others, "_NET_WM_STATE_ABOVE");
+  states.push_back(last);
+  return states;
+}
+
+// An Okular presentation whose class property has an instance of that many bytes before its class.
+JudgedWindow OkularWithInstance(const std::string& name, std::size_t instance, bool judged) {
+  return {name,
+          std::string(instance, 'o') + std::string("\0okular", 7),
+          "UTF8_STRING",
+          "talk.pdf \xe2\x80\x93 Presentation",
+          "",
+          "",
+          {"_NET_WM_STATE_FULLSCREEN"},
+          judged,
+          judged};
+}
+
+const JudgedWindow kOkular{"",
+                           std::string("okular\0okular\0", 14),
+                           "UTF8_STRING",
+                           "talk.pdf \xe2\x80\x93 Presentation",
+                           "",
+                           "",
+                           {},
+                           true,
+                           true};
+
+JudgedWindow Okular(const std::string& name, std::vector<std::string> states, bool judged) {
+  JudgedWindow window = kOkular;
+  window.name = name;
+  window.states = std::move(states);
+  window.presentation = judged;
+  window.kept = judged;
+  return window;
+}
+
+constexpr std::size_t kClassBytes = X11WindowReader::kMaxClass * 4;
+constexpr std::size_t kStates = X11WindowReader::kMaxStates;
+
+// Windows at each bound of what is read and past it, texts of another type, a role longer than is
+// read, and windows of the table's programs, in full screen and not.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowJudgementTest,
+    ::testing::Values(
+        Okular("OkularPresentation", {"_NET_WM_STATE_FULLSCREEN"}, true),
+        Okular("OkularPresentationNotFullScreen", {}, false),
+        OkularWithInstance("ClassPastAKilobyte", 1100, true),
+        OkularWithInstance("ClassEndingAtTheBound", kClassBytes - 7, true),
+        OkularWithInstance("ClassOneBytePastTheBound", kClassBytes - 6, false),
+        Okular("FullScreenTheLastStateRead", States(kStates - 1, "_NET_WM_STATE_FULLSCREEN"), true),
+        Okular("FullScreenPastTheStatesRead", States(kStates, "_NET_WM_STATE_FULLSCREEN"), false),
+        JudgedWindow{"ImpressiveTitleOfAnotherTextType",
+                     std::string("python3.11\0python3.11\0", 22),
+                     "STRING",
+                     "Impressive - talk.pdf",
+                     "python3.11",
+                     "",
+                     {"_NET_WM_STATE_FULLSCREEN"},
+                     true,
+                     true},
+        JudgedWindow{"ImpressiveTitleAfterAnEmptyOne",
+                     std::string("python3.11\0python3.11\0", 22),
+                     "UTF8_STRING",
+                     "",
+                     "Impressive - talk.pdf",
+                     "",
+                     {"_NET_WM_STATE_FULLSCREEN"},
+                     false,
+                     false},
+        JudgedWindow{"PdfpcNotFullScreen",
+                     std::string("pdfpc\0Pdfpc\0", 12),
+                     "UTF8_STRING",
+                     "pdfpc - presenter (talk)",
+                     "",
+                     "",
+                     {},
+                     false,
+                     true},
+        JudgedWindow{"ImpressEditorInFullScreen",
+                     std::string("libreoffice\0libreoffice-impress\0", 32),
+                     "UTF8_STRING",
+                     "talk - LibreOffice Impress",
+                     "",
+                     "",
+                     {"_NET_WM_STATE_FULLSCREEN"},
+                     false,
+                     true},
+        JudgedWindow{"OkularMainWindowWithALongRole",
+                     std::string("okular\0okular\0", 14),
+                     "UTF8_STRING",
+                     "talk.pdf \xe2\x80\x93 Okular",
+                     "",
+                     "okular::Shell#1" + std::string(2000, '1'),
+                     {"_NET_WM_STATE_FULLSCREEN"},
+                     false,
+                     false},
+        JudgedWindow{"VideoPlayerInFullScreen",
+                     std::string("mpv\0mpv\0", 8),
+                     "UTF8_STRING",
+                     "film.mp4 - mpv",
+                     "",
+                     "",
+                     {"_NET_WM_STATE_FULLSCREEN"},
+                     false,
+                     false}),
+    [](const ::testing::TestParamInfo<JudgedWindow>& info) { return info.param.name; });
 
 }  // namespace

@@ -56,8 +56,8 @@ extern "C" __attribute__((visibility("default"))) const char plovix_desktop_serv
 #endif
 
 extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
-plovix_create_desktop_services(xcb_connection_t*, const Platform::PresentationWindowTest&,
-                               Platform::Files&, Platform::DebugLog& log) {
+plovix_create_desktop_services(xcb_connection_t*, const Platform::WindowJudge&, Platform::Files&,
+                               Platform::DebugLog& log) {
   log.Write("created");
   return new FakeServices(log);
 }

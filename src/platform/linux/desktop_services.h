@@ -29,10 +29,9 @@ class DesktopServices {
 };
 
 // The module's entry point, looked up by this name. The services use the X connection (none on
-// Wayland), the test of presentation windows, the files and the log they are given, which
+// Wayland), the judge of windows, the files and the log they are given, which
 // outlive them.
-using CreateDesktopServices = DesktopServices* (*)(xcb_connection_t* x11,
-                                                   const PresentationWindowTest& isPresentation,
+using CreateDesktopServices = DesktopServices* (*)(xcb_connection_t* x11, const WindowJudge& judge,
                                                    Files& files, DebugLog& log);
 inline constexpr const char* kCreateDesktopServices = "plovix_create_desktop_services";
 // The version of Plovix the module was built with (a text), looked up by this name: only a module

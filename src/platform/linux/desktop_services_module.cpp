@@ -14,10 +14,9 @@ namespace {
 
 class ModuleServices : public DesktopServices {
  public:
-  ModuleServices(xcb_connection_t* x11, const PresentationWindowTest& isPresentation, Files& files,
-                 DebugLog& log)
+  ModuleServices(xcb_connection_t* x11, const WindowJudge& judge, Files& files, DebugLog& log)
       : mJournal(files, RestoreJournal::DefaultFile(), log),
-        mEngine(x11, mJournal, log, isPresentation),
+        mEngine(x11, mJournal, log, judge),
         mKeeper(x11) {}
 
   ScriptEngine& Engine() override { return mEngine; }
@@ -41,10 +40,9 @@ extern "C" __attribute__((visibility("default"))) const char plovix_desktop_serv
     PLOVIX_DESKTOP_MODULE_IDENTITY;
 
 extern "C" __attribute__((visibility("default"))) Platform::Linux::DesktopServices*
-plovix_create_desktop_services(xcb_connection_t* x11,
-                               const Platform::PresentationWindowTest& isPresentation,
+plovix_create_desktop_services(xcb_connection_t* x11, const Platform::WindowJudge& judge,
                                Platform::Files& files, Platform::DebugLog& log) {
-  return new Platform::Linux::ModuleServices(x11, isPresentation, files, log);
+  return new Platform::Linux::ModuleServices(x11, judge, files, log);
 }
 
 static_assert(std::is_same_v<decltype(&plovix_create_desktop_services),

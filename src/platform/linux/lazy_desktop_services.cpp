@@ -32,11 +32,11 @@ std::string FoldersOf(const std::vector<fs::path>& modules) {
 }  // namespace
 
 LazyDesktopServices::LazyDesktopServices(std::vector<fs::path> modules, xcb_connection_t* x11,
-                                         Files& files, DebugLog& log,
-                                         PresentationWindowTest isPresentation, TellUser tellUser)
+                                         Files& files, DebugLog& log, WindowJudge judge,
+                                         TellUser tellUser)
     : mModules(std::move(modules)),
       mX11(x11),
-      mIsPresentation(std::move(isPresentation)),
+      mJudge(std::move(judge)),
       mFiles(files),
       mLog(log),
       mTellUser(std::move(tellUser)) {}
@@ -164,7 +164,7 @@ std::unique_ptr<DesktopServices> LazyDesktopServices::Load(const fs::path& modul
                true};
   } else {
     try {
-      return std::unique_ptr<DesktopServices>(create(mX11, mIsPresentation, mFiles, mLog));
+      return std::unique_ptr<DesktopServices>(create(mX11, mJudge, mFiles, mLog));
     } catch (const std::exception& failure) {
       refusal.why = failure.what();
       return nullptr;

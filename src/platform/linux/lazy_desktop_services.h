@@ -22,11 +22,10 @@ class LazyDesktopServices : public ScriptEngine, public ScreenKeeper {
   // Gets the message for the user; called during the switch, so it must not wait for the user.
   using TellUser = std::function<void(const std::string& message)>;
 
-  // The module is the first of the candidates that loads. The full-screen windows that the test
-  // takes for presentations are left on the screen when the other windows are minimised.
+  // The module is the first of the candidates that loads. The windows that the judge leaves on
+  // the screen are not minimised with the other windows.
   LazyDesktopServices(std::vector<std::filesystem::path> modules, xcb_connection_t* x11,
-                      Files& files, DebugLog& log, PresentationWindowTest isPresentation = {},
-                      TellUser tellUser = {});
+                      Files& files, DebugLog& log, WindowJudge judge = {}, TellUser tellUser = {});
   ~LazyDesktopServices() override;
   LazyDesktopServices(const LazyDesktopServices&) = delete;
   LazyDesktopServices& operator=(const LazyDesktopServices&) = delete;
@@ -60,7 +59,7 @@ class LazyDesktopServices : public ScriptEngine, public ScreenKeeper {
 
   std::vector<std::filesystem::path> mModules;
   xcb_connection_t* mX11;
-  PresentationWindowTest mIsPresentation;
+  WindowJudge mJudge;
   Files& mFiles;
   DebugLog& mLog;
   TellUser mTellUser;

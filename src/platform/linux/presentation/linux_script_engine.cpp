@@ -21,7 +21,7 @@ void Add(std::vector<std::unique_ptr<DesktopChange>>& changes, Arguments&&... ar
 }  // namespace
 
 LinuxScriptEngine::LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& journal, DebugLog& log,
-                                     const PresentationWindowTest& isPresentation)
+                                     const WindowJudge& judge)
     : mJournal(journal), mLog(log), mBus(std::make_unique<SessionBus>()) {
   const auto fixed = [&](Changes& changes, const char* schema, const char* key, GVariant* value) {
     changes.push_back(std::make_unique<GSettingsChange>(
@@ -45,7 +45,7 @@ LinuxScriptEngine::LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& jour
   fixed(mDesktopIcons, "org.mate.background", "show-desktop-icons", g_variant_new_boolean(FALSE));
 
   if (x11 != nullptr) {
-    Add<X11OtherWindows>(mOtherWindows, journal, log, x11, isPresentation);
+    Add<X11OtherWindows>(mOtherWindows, journal, log, x11, judge);
   } else {
     Add<KWinShowDesktop>(mOtherWindows, *mBus);
   }

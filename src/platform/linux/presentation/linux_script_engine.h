@@ -22,9 +22,9 @@ class SessionBus;
 class LinuxScriptEngine : public ScriptEngine {
  public:
   // The X11 connection to find the other windows on: Qt's own, or none (Wayland, no display);
-  // the full-screen windows that the test takes for presentations are left on the screen.
+  // the windows that the judge leaves on the screen are not minimised.
   LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& journal, DebugLog& log,
-                    const PresentationWindowTest& isPresentation = {});
+                    const WindowJudge& judge = {});
   ~LinuxScriptEngine() override;
 
   void Run(ScriptId id, std::string_view source) override;

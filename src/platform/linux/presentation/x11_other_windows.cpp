@@ -4,11 +4,10 @@
 #include <xcb/res.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -19,16 +18,10 @@ namespace {
 
 constexpr const char* kId = "x11 windows";
 constexpr std::uint32_t kIconicState = 3;
-constexpr std::array<const char*, 3> kPresentationClasses{"libreoffice-impress", "pdfpc",
-                                                          "soffice-impress"};
 // How long a window manager may take to do the minimises of one switch, and how often Restore
 // looks again meanwhile.
 constexpr auto kMinimiseBound = std::chrono::seconds(5);
 constexpr auto kMinimiseLook = std::chrono::milliseconds(10);
-// In 32-bit units, as the X protocol counts: more of a class is never needed to tell it apart.
-constexpr std::uint32_t kMaxClassProperty = 2048;
-// The same for a title or a role: its start tells a presentation apart.
-constexpr std::uint32_t kMaxTextProperty = 256;
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -37,31 +30,6 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return atom;
-}
-
-std::string Lowered(const std::string& text) {
-  std::string lowered = text;
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
-}
-
-// Text up to its first NUL.
-std::string TextOf(const char* bytes, std::uint32_t length) {
-  const std::string text(bytes, length);
-  return text.substr(0, text.find('\0'));
-}
-
-// An 8-bit text property, or nothing where it is missing or of another format.
-std::string TextProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-  std::string text;
-  if (reply != nullptr && reply->format == 8) {
-    text = TextOf(static_cast<const char*>(xcb_get_property_value(reply)),
-                  static_cast<std::uint32_t>(xcb_get_property_value_length(reply)));
-  }
-  std::free(reply);
-  return text;
 }
 
 bool Contains(const xcb_ewmh_get_atoms_reply_t& atoms, xcb_atom_t atom) {
@@ -107,21 +75,17 @@ struct X11OtherWindows::Facts {
   bool normal = true;  // no type: a normal window, by the rules
   bool hidden = false;
   bool iconic = false;
-  bool fullScreen = false;
-  std::string instance;
-  std::string className;
-  std::string title;
-  std::string role;
+  WindowFacts facts;
   Identity identity;
 };
 
 X11OtherWindows::X11OtherWindows(RestoreJournal& journal, DebugLog& log,
-                                 xcb_connection_t* connection,
-                                 PresentationWindowTest isPresentation)
+                                 xcb_connection_t* connection, WindowJudge judge)
     : mJournal(journal),
       mLog(log),
       mConnection(connection),
-      mIsPresentation(std::move(isPresentation)) {}
+      mJudge(std::move(judge)),
+      mReader(connection) {}
 
 X11OtherWindows::~X11OtherWindows() {
   if (mEwmhReady) xcb_ewmh_connection_wipe(&mEwmh);
@@ -150,10 +114,10 @@ bool X11OtherWindows::Ready() {
   if (!mAtomsAsked) {
     mAtomsAsked = true;
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(mConnection, &mEwmh);
+    mReaderReady = mReader.Start();
     mEwmhReady = xcb_ewmh_init_atoms_replies(&mEwmh, cookies, nullptr) != 0;
     mWmChangeState = Atom(mConnection, "WM_CHANGE_STATE");
     mWmState = Atom(mConnection, "WM_STATE");
-    mWmWindowRole = Atom(mConnection, "WM_WINDOW_ROLE");
     // Clients' processes are known to X-Resource 1.2 and later.
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(mConnection, &xcb_res_id);
     if (res != nullptr && res->present != 0) {
@@ -165,7 +129,7 @@ bool X11OtherWindows::Ready() {
       std::free(version);
     }
   }
-  return mEwmhReady && mWmChangeState != XCB_ATOM_NONE;
+  return mEwmhReady && mReaderReady && mWmChangeState != XCB_ATOM_NONE;
 }
 
 bool X11OtherWindows::Usable() const {
@@ -174,24 +138,17 @@ bool X11OtherWindows::Usable() const {
 
 std::vector<X11OtherWindows::Facts> X11OtherWindows::Ask(const std::vector<xcb_window_t>& windows) {
   struct Cookies {
-    xcb_get_property_cookie_t type, state, wmState, pid, wmClass, netName, name, role;
+    X11WindowReader::Requests reading;
+    xcb_get_property_cookie_t type, wmState, pid;
     xcb_res_query_client_ids_cookie_t client;
   };
   std::vector<Cookies> cookies;
   cookies.reserve(windows.size());
   for (const xcb_window_t window : windows) {
     const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    cookies.push_back({xcb_ewmh_get_wm_window_type(&mEwmh, window),
-                       xcb_ewmh_get_wm_state(&mEwmh, window),
+    cookies.push_back({mReader.Ask(window), xcb_ewmh_get_wm_window_type(&mEwmh, window),
                        xcb_get_property(mConnection, 0, window, mWmState, mWmState, 0, 2),
                        xcb_ewmh_get_wm_pid(&mEwmh, window),
-                       xcb_get_property(mConnection, 0, window, XCB_ATOM_WM_CLASS,
-                                        XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxClassProperty),
-                       xcb_ewmh_get_wm_name(&mEwmh, window),
-                       xcb_get_property(mConnection, 0, window, XCB_ATOM_WM_NAME,
-                                        XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextProperty),
-                       xcb_get_property(mConnection, 0, window, mWmWindowRole,
-                                        XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextProperty),
                        mClientIds ? xcb_res_query_client_ids(mConnection, 1, &spec)
                                   : xcb_res_query_client_ids_cookie_t{}});
   }
@@ -199,50 +156,28 @@ std::vector<X11OtherWindows::Facts> X11OtherWindows::Ask(const std::vector<xcb_w
   for (std::size_t i = 0; i < windows.size(); ++i) {
     Facts& each = facts[i];
     each.window = windows[i];
+    const std::optional<X11WindowReader::Reading> reading = mReader.Answer(cookies[i].reading);
+    if (reading) {
+      each.facts = reading->facts;
+      each.hidden = reading->hidden;
+    }
     xcb_ewmh_get_atoms_reply_t atoms;
     if (xcb_ewmh_get_wm_window_type_reply(&mEwmh, cookies[i].type, &atoms, nullptr) != 0) {
       each.normal = Contains(atoms, mEwmh._NET_WM_WINDOW_TYPE_NORMAL);
-      xcb_ewmh_get_atoms_reply_wipe(&atoms);
-    }
-    if (xcb_ewmh_get_wm_state_reply(&mEwmh, cookies[i].state, &atoms, nullptr) != 0) {
-      each.hidden = Contains(atoms, mEwmh._NET_WM_STATE_HIDDEN);
-      each.fullScreen = Contains(atoms, mEwmh._NET_WM_STATE_FULLSCREEN);
       xcb_ewmh_get_atoms_reply_wipe(&atoms);
     }
     xcb_generic_error_t* error = nullptr;
     xcb_get_property_reply_t* state =
         xcb_get_property_reply(mConnection, cookies[i].wmState, &error);
     // A window that is gone answers with an error.
-    each.exists = state != nullptr;
+    each.exists = reading.has_value() && state != nullptr;
     if (state != nullptr && xcb_get_property_value_length(state) >= 4) {
       each.iconic = *static_cast<std::uint32_t*>(xcb_get_property_value(state)) == kIconicState;
     }
     std::free(state);
     std::free(error);
     xcb_ewmh_get_wm_pid_reply(&mEwmh, cookies[i].pid, &each.identity.pid, nullptr);
-    xcb_get_property_reply_t* wmClass =
-        xcb_get_property_reply(mConnection, cookies[i].wmClass, nullptr);
-    if (wmClass != nullptr && wmClass->format == 8) {
-      // Read by its length: a client's property may be empty or hold no NUL at all.
-      const std::string value(static_cast<const char*>(xcb_get_property_value(wmClass)),
-                              static_cast<std::size_t>(xcb_get_property_value_length(wmClass)));
-      const std::size_t end = value.find('\0');
-      each.instance = value.substr(0, end);
-      if (end != std::string::npos) {
-        each.className = value.substr(end + 1, value.find('\0', end + 1) - end - 1);
-      }
-    }
-    std::free(wmClass);
-    xcb_ewmh_get_utf8_strings_reply_t netName;
-    if (xcb_ewmh_get_wm_name_reply(&mEwmh, cookies[i].netName, &netName, nullptr) != 0) {
-      each.title = TextOf(netName.strings, netName.strings_len);
-      xcb_ewmh_get_utf8_strings_reply_wipe(&netName);
-      xcb_discard_reply(mConnection, cookies[i].name.sequence);
-    } else {
-      each.title = TextProperty(mConnection, cookies[i].name);
-    }
-    each.role = TextProperty(mConnection, cookies[i].role);
-    each.identity.wmClass = ClassText(each.instance, each.className);
+    each.identity.wmClass = ClassText(each.facts.instance, each.facts.className);
     if (mClientIds) {
       xcb_generic_error_t* clientError = nullptr;
       xcb_res_query_client_ids_reply_t* client =
@@ -299,15 +234,8 @@ void X11OtherWindows::Apply() {
         journaled.count(each.window) != 0) {
       continue;
     }
-    // A presentation is skipped, and the others after it are still minimised.
-    const std::string instance = Lowered(each.instance);
-    const std::string className = Lowered(each.className);
-    if (std::any_of(kPresentationClasses.begin(), kPresentationClasses.end(),
-                    [&](const char* known) { return instance == known || className == known; }) ||
-        (each.fullScreen && mIsPresentation &&
-         mIsPresentation({each.instance, each.className, each.title, each.role}))) {
-      continue;
-    }
+    // A window left on the screen is skipped, and the others after it are still minimised.
+    if (mJudge && mJudge(each.facts) != WindowVerdict::Other) continue;
     if (entry["windows"].size() >= kMaxWindows) {
       ++left;
       continue;

@@ -11,23 +11,25 @@
 #include "platform/debug_log.h"
 #include "platform/linux/presentation/desktop_change.h"
 #include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/x11_window_reader.h"
 #include "platform/window_facts.h"
 
 namespace Platform::Linux {
 
 // The other applications' windows on an X11 desktop (EWMH): Apply minimises every normal window
-// that is shown, is not Plovix's own and is no presentation (a window of LibreOffice Impress or
-// pdfpc, or a full-screen window that the test given takes for a presentation), and
-// journals each with its client's identity; Restore brings back exactly those, bottom to top, but
-// only a window that still exists, is still minimised and still belongs to the same client. A
-// minimise the window manager has not done yet when Restore comes is waited for, a few seconds
-// at most. The X requests go out in batches and their replies are read afterwards, so hundreds
-// of windows cost a few round trips.
+// that is shown, is not Plovix's own and that the judge given does not leave on the screen (a
+// presentation, and the windows of some presentation programs), and journals each with its
+// client's identity; Restore brings back exactly those, bottom to top, but only a window that
+// still exists, is still minimised and still belongs to the same client. A minimise the window
+// manager has not done yet when Restore comes is waited for, a few seconds at most. The X
+// requests go out in batches and their replies are read afterwards, so hundreds of windows cost a
+// few round trips.
 class X11OtherWindows : public DesktopChange {
  public:
   // The connection is not owned (Qt's own, in the application); none makes this do nothing.
+  // Without a judge, every window is minimised.
   X11OtherWindows(RestoreJournal& journal, DebugLog& log, xcb_connection_t* connection,
-                  PresentationWindowTest isPresentation = {});
+                  WindowJudge judge = {});
   ~X11OtherWindows() override;
   X11OtherWindows(const X11OtherWindows&) = delete;
   X11OtherWindows& operator=(const X11OtherWindows&) = delete;
@@ -66,13 +68,14 @@ class X11OtherWindows : public DesktopChange {
   RestoreJournal& mJournal;
   DebugLog& mLog;
   xcb_connection_t* mConnection;
-  PresentationWindowTest mIsPresentation;
+  WindowJudge mJudge;
+  X11WindowReader mReader;
   xcb_ewmh_connection_t mEwmh{};
   bool mEwmhReady = false;
   bool mAtomsAsked = false;
   xcb_atom_t mWmChangeState = XCB_ATOM_NONE;
   xcb_atom_t mWmState = XCB_ATOM_NONE;
-  xcb_atom_t mWmWindowRole = XCB_ATOM_NONE;
+  bool mReaderReady = false;
   bool mClientIds = false;  // the server tells the process of a window's connection
   // The windows this run asked to be minimised, and when.
   std::set<xcb_window_t> mMinimising;

@@ -1,43 +1,26 @@
 #include "platform/linux/presentation_watch/x11_presentation_windows.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace Platform::Linux {
 namespace {
-
-// The longest part of each property read, in the 32-bit units of the protocol: more is never
-// needed to tell a window apart, and a client's huge property costs no more than this.
-constexpr std::array<std::uint32_t, 5> kPropertyLimits{256, 256, 256, 64, 64};
 
 struct FreeReply {
   void operator()(void* reply) const { std::free(reply); }
 };
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
 
-std::string Bytes(const xcb_get_property_reply_t& reply) {
-  return std::string(static_cast<const char*>(xcb_get_property_value(&reply)),
-                     static_cast<std::size_t>(xcb_get_property_value_length(&reply)));
-}
-
-// A text property: its bytes up to the first NUL; none where it is missing or not 8-bit text.
-std::optional<std::string> Text(const xcb_get_property_reply_t* reply) {
-  if (reply == nullptr || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
-  std::string bytes = Bytes(*reply);
-  bytes.resize(std::min(bytes.size(), bytes.find('\0')));
-  return bytes;
-}
-
 }  // namespace
 
-X11PresentationWindows::X11PresentationWindows(xcb_connection_t* connection,
-                                               PresentationWindowTest isPresentation, DebugLog& log)
-    : mConnection(connection), mIsPresentation(std::move(isPresentation)), mLog(log) {}
+X11PresentationWindows::X11PresentationWindows(xcb_connection_t* connection, WindowJudge judge,
+                                               DebugLog& log)
+    : mConnection(connection), mJudge(std::move(judge)), mReader(connection), mLog(log) {}
 
 void X11PresentationWindows::SetEventReceiver(PresentationEvents* receiver) {
   // What the first reading finds is told below, once, like any presentation going on.
@@ -62,26 +45,15 @@ bool X11PresentationWindows::Start() {
   if (screen == nullptr) return false;
   mRoot = screen->root;
 
-  constexpr std::array<const char*, 5> kNames{"_NET_CLIENT_LIST", "_NET_WM_STATE",
-                                              "_NET_WM_STATE_FULLSCREEN", "_NET_WM_NAME",
-                                              "WM_WINDOW_ROLE"};
-  std::array<xcb_intern_atom_cookie_t, kNames.size()> cookies{};
-  for (std::size_t i = 0; i < kNames.size(); ++i) {
-    cookies[i] = xcb_intern_atom(mConnection, 0, static_cast<std::uint16_t>(std::strlen(kNames[i])),
-                                 kNames[i]);
-  }
-  std::array<xcb_atom_t, kNames.size()> atoms{};
-  for (std::size_t i = 0; i < kNames.size(); ++i) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(mConnection, cookies[i], nullptr);
-    atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-  }
-  if (std::find(atoms.begin(), atoms.end(), xcb_atom_t{XCB_ATOM_NONE}) != atoms.end()) {
-    return false;
-  }
-  mClientList = atoms[0];
-  mFullScreen = atoms[2];
-  mAtoms = {XCB_ATOM_WM_CLASS, atoms[3], XCB_ATOM_WM_NAME, atoms[4], atoms[1]};
+  constexpr const char* kClientList = "_NET_CLIENT_LIST";
+  // Asked before the reader's atoms, so that both come in one round trip.
+  const xcb_intern_atom_cookie_t clientList = xcb_intern_atom(
+      mConnection, 0, static_cast<std::uint16_t>(std::strlen(kClientList)), kClientList);
+  const bool reading = mReader.Start();
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(mConnection, clientList, nullptr);
+  mClientList = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  if (!reading || mClientList == XCB_ATOM_NONE) return false;
 
   // Qt has its own event mask on the root window: the property changes are added to it.
   xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
@@ -160,56 +132,23 @@ void X11PresentationWindows::Watch(const std::vector<xcb_window_t>& windows) {
 
 void X11PresentationWindows::Read(const std::vector<xcb_window_t>& windows) {
   if (!Usable()) return;
-  std::vector<std::array<xcb_get_property_cookie_t, kPropertyCount>> cookies(windows.size());
+  std::vector<X11WindowReader::Requests> requests;
+  requests.reserve(windows.size());
+  for (const xcb_window_t window : windows) requests.push_back(mReader.Ask(window));
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    for (std::size_t p = 0; p < kPropertyCount; ++p) {
-      cookies[i][p] = xcb_get_property(mConnection, 0, windows[i], mAtoms[p],
-                                       XCB_GET_PROPERTY_TYPE_ANY, 0, kPropertyLimits[p]);
-    }
-  }
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    std::array<PropertyReply, kPropertyCount> replies;
-    bool exists = true;
-    for (std::size_t p = 0; p < kPropertyCount; ++p) {
-      xcb_generic_error_t* error = nullptr;
-      replies[p].reset(xcb_get_property_reply(mConnection, cookies[i][p], &error));
-      exists = exists && error == nullptr && replies[p] != nullptr;
-      std::free(error);
-    }
+    const std::optional<X11WindowReader::Reading> reading = mReader.Answer(requests[i]);
     const auto known = mWindows.find(windows[i]);
     if (known == mWindows.end()) continue;
-    if (!exists) {
+    if (!reading) {
       Drop(windows[i]);
       continue;
     }
-    Window& window = known->second;
-    {
-      const std::string bytes =
-          replies[kClass]->format == 8 ? Bytes(*replies[kClass]) : std::string();
-      const std::size_t end = std::min(bytes.size(), bytes.find('\0'));
-      window.facts.instance = bytes.substr(0, end);
-      window.facts.className =
-          end < bytes.size() ? bytes.substr(end + 1, bytes.find('\0', end + 1) - end - 1) : "";
-    }
-    window.netName = Text(replies[kNetName].get());
-    window.name = Text(replies[kName].get()).value_or("");
-    window.facts.title = window.netName.value_or(window.name);
-    window.facts.role = Text(replies[kRole].get()).value_or("");
-    {
-      const xcb_get_property_reply_t& state = *replies[kState];
-      window.fullScreen = false;
-      if (state.type == XCB_ATOM_ATOM && state.format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(&state));
-        const auto count = static_cast<std::size_t>(xcb_get_property_value_length(&state)) / 4;
-        window.fullScreen = std::find(atoms, atoms + count, mFullScreen) != atoms + count;
-      }
-    }
-    Decide(window);
+    Decide(known->second, reading->facts);
   }
 }
 
-void X11PresentationWindows::Decide(Window& window) {
-  const bool presenting = window.fullScreen && mIsPresentation(window.facts);
+void X11PresentationWindows::Decide(Window& window, const WindowFacts& facts) {
+  const bool presenting = mJudge(facts) == WindowVerdict::Presentation;
   if (presenting == window.presenting) return;
   window.presenting = presenting;
   if (!window.identity) window.identity = ++mLastPresentation;
@@ -246,9 +185,7 @@ void X11PresentationWindows::Event(const xcb_generic_event_t& event) {
     return;
   }
   if (mWindows.count(change.window) == 0) return;
-  if (std::find(mAtoms.begin(), mAtoms.end(), change.atom) != mAtoms.end()) {
-    mChanged.insert(change.window);
-  }
+  if (mReader.Reads(change.atom)) mChanged.insert(change.window);
 }
 
 void X11PresentationWindows::Flush() {
