@@ -1,11 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
-#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
+
+#include "linux/fake_dbus_service.h"
 
 namespace Bench {
 
@@ -23,9 +26,6 @@ struct ItemRegistration {
 class StatusNotifierWatcher {
  public:
   explicit StatusNotifierWatcher(const std::string& address);
-  ~StatusNotifierWatcher();
-  StatusNotifierWatcher(const StatusNotifierWatcher&) = delete;
-  StatusNotifierWatcher& operator=(const StatusNotifierWatcher&) = delete;
 
   // How many items have registered since the watcher started, those gone since included.
   std::size_t Registrations() const;
@@ -34,11 +34,27 @@ class StatusNotifierWatcher {
       std::size_t count, std::chrono::steady_clock::time_point deadline) const;
 
  private:
-  struct State;
-  void Serve();
+  struct Host {
+    std::string sender;
+    std::string service;
+  };
 
-  std::unique_ptr<State> mState;
-  std::thread mThread;
+  GVariant* Answer(const Support::FakeDBusService::Call& call);
+  void AddItem(const std::string& sender, const std::string& argument);
+  void AddHost(const std::string& sender, const std::string& service);
+  // A name that left the bus takes the items and hosts it registered or named with it.
+  void Forget(const std::string& name);
+  GVariant* Property(const std::string& name) const;
+  void Emit(const char* signal, GVariant* parameters) const;
+
+  mutable std::mutex mMutex;
+  mutable std::condition_variable mArrived;
+  // Every registration in the order it came; and the items and hosts still on the bus.
+  std::vector<ItemRegistration> mRegistrations;
+  std::vector<ItemRegistration> mItems;
+  std::vector<Host> mHosts;
+  // Last, so that it ends, and its calls with it, before what they use.
+  Support::FakeDBusService mService;
 };
 
 }  // namespace Bench

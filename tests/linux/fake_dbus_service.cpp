@@ -49,6 +49,7 @@ struct FakeDBusService::State {
   std::promise<bool> ready;
   std::atomic<int> heldBack{0};
   std::vector<HeldReply*> neverSent;  // dropped unanswered as the service ends
+  NameLeft nameLeft;
 };
 
 FakeDBusService::FakeDBusService(std::string address, std::string name, std::string path,
@@ -59,13 +60,14 @@ FakeDBusService::FakeDBusService(std::string address, std::string name, std::str
                       })) {}
 
 FakeDBusService::FakeDBusService(std::string address, std::string name, std::string path,
-                                 std::string introspection, CallHandler handler)
+                                 std::string introspection, CallHandler handler, NameLeft nameLeft)
     : mState(new State) {
   mState->address = std::move(address);
   mState->name = std::move(name);
   mState->path = std::move(path);
   mState->introspection = std::move(introspection);
   mState->handler = std::move(handler);
+  mState->nameLeft = std::move(nameLeft);
   mState->context = g_main_context_new();
   mState->loop = g_main_loop_new(mState->context, FALSE);
   auto ready = mState->ready.get_future();
@@ -109,8 +111,16 @@ void FakeDBusService::Serve() {
         auto* self = static_cast<State*>(data);
         GUnixFDList* descriptors = g_unix_fd_list_new();
         std::chrono::milliseconds delay{0};
+        std::optional<Error> error;
         GVariant* reply = self->handler(
-            {method, parameters, sender != nullptr ? sender : "", descriptors, &delay});
+            {method, parameters, sender != nullptr ? sender : "", descriptors, &delay, &error});
+        if (error) {
+          if (reply != nullptr) g_variant_unref(g_variant_ref_sink(reply));
+          g_dbus_method_invocation_return_dbus_error(invocation, error->name.c_str(),
+                                                     error->text.c_str());
+          g_object_unref(descriptors);
+          return;
+        }
         if (delay.count() == 0) {
           g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, reply, descriptors);
           g_object_unref(descriptors);
@@ -134,7 +144,23 @@ void FakeDBusService::Serve() {
       {}};
   bool owned = false;
   guint registration = 0;
+  guint departures = 0;
   if (bus != nullptr && node != nullptr) {
+    // Subscribed before the name is taken, so that no caller can leave unheard.
+    if (state.nameLeft) {
+      departures = g_dbus_connection_signal_subscribe(
+          bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+          "/org/freedesktop/DBus", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+          [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+             GVariant* parameters, gpointer data) {
+            const gchar* name = nullptr;
+            const gchar* oldOwner = nullptr;
+            const gchar* newOwner = nullptr;
+            g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
+            if (*newOwner == '\0') static_cast<State*>(data)->nameLeft(name);
+          },
+          &state, nullptr);
+    }
     registration = g_dbus_connection_register_object(bus, state.path.c_str(), node->interfaces[0],
                                                      &vtable, &state, nullptr, nullptr);
     GVariant* reply = g_dbus_connection_call_sync(
@@ -154,6 +180,7 @@ void FakeDBusService::Serve() {
 
   if (bus != nullptr) {
     if (registration != 0) g_dbus_connection_unregister_object(bus, registration);
+    if (departures != 0) g_dbus_connection_signal_unsubscribe(bus, departures);
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
   }

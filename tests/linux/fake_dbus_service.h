@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,27 +14,40 @@ namespace Support {
 
 // A D-Bus service made for a test: it owns a name on the bus at the address and answers the methods
 // of one object on a thread of its own. The handler gets the method's name and parameters and
-// returns the reply's values (nullptr for none).
+// returns the reply's values (nullptr for none). Where the object's introspection has properties,
+// org.freedesktop.DBus.Properties' Get and GetAll come to the handler too, as methods of those
+// names, once GDBus has checked the property's name.
 class FakeDBusService {
  public:
   using Handler = std::function<GVariant*(const std::string& method, GVariant* parameters)>;
   // A handler that sets a call's reply delay to this never sends the reply.
   static constexpr std::chrono::milliseconds kNever{-1};
+  // A D-Bus error: its name, such as org.freedesktop.DBus.Error.InvalidArgs, and its text.
+  struct Error {
+    std::string name;
+    std::string text;
+  };
   // A method call with who sent it and the file descriptors its reply carries. A handler may set
-  // replyDelay to send its reply that much later, while the service goes on answering other calls.
+  // replyDelay to send its reply that much later, while the service goes on answering other calls,
+  // or set error to answer at once with that error in place of the values it returns.
   struct Call {
     std::string method;
     GVariant* parameters;
     std::string sender;
     GUnixFDList* replyDescriptors;
     std::chrono::milliseconds* replyDelay;
+    std::optional<Error>* error;
   };
   using CallHandler = std::function<GVariant*(const Call& call)>;
+  // Told of a name on the bus that has lost its owner, unique names included.
+  using NameLeft = std::function<void(const std::string& name)>;
 
   FakeDBusService(std::string address, std::string name, std::string path,
                   std::string introspection, Handler handler);
+  // Where nameLeft is given, it hears of every name that leaves the bus while the service owns its
+  // own, on the service's thread, in order with the calls.
   FakeDBusService(std::string address, std::string name, std::string path,
-                  std::string introspection, CallHandler handler);
+                  std::string introspection, CallHandler handler, NameLeft nameLeft = {});
 
   // Whether the name has an owner on the service's bus.
   bool HasOwner(const std::string& name) const;

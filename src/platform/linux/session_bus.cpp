@@ -1,5 +1,7 @@
 #include "platform/linux/session_bus.h"
 
+#include "platform/linux/dbus/gdbus_call.h"
+
 namespace Platform::Linux {
 namespace {
 
@@ -26,41 +28,21 @@ bool SessionBus::Reachable() const {
 }
 
 bool SessionBus::HasOwner(const std::string& name) const {
-  const GVariantPtr reply = Call(kBus, "/org/freedesktop/DBus", kBus, "NameHasOwner",
-                                 g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"));
-  gboolean owned = FALSE;
-  if (reply) g_variant_get(reply.get(), "(b)", &owned);
-  return owned != FALSE;
+  return NameHasOwner(Connection(), kWaitMs, name);
 }
 
 bool SessionBus::Start(const std::string& name) const {
   if (HasOwner(name)) return true;
-  const GVariantPtr reply =
-      CallWithin(kStartTimeoutMs, kBus, "/org/freedesktop/DBus", kBus, "StartServiceByName",
-                 g_variant_new("(su)", name.c_str(), 0U), G_VARIANT_TYPE("(u)"));
+  const GVariantPtr reply = CallAndWait(
+      Connection(), kStartTimeoutMs, kBus, "/org/freedesktop/DBus", kBus, "StartServiceByName",
+      g_variant_new("(su)", name.c_str(), 0U), G_VARIANT_TYPE("(u)"));
   return reply != nullptr;
 }
 
 GVariantPtr SessionBus::Call(const std::string& name, const std::string& path,
                              const std::string& interface, const std::string& method,
                              GVariant* parameters, const GVariantType* replyType) const {
-  return CallWithin(kWaitMs, name, path, interface, method, parameters, replyType);
-}
-
-GVariantPtr SessionBus::CallWithin(int timeoutMs, const std::string& name, const std::string& path,
-                                   const std::string& interface, const std::string& method,
-                                   GVariant* parameters, const GVariantType* replyType) const {
-  GDBusConnection* connection = Connection();
-  if (connection == nullptr) {
-    if (parameters != nullptr) g_variant_unref(g_variant_ref_sink(parameters));
-    return nullptr;
-  }
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      connection, name.c_str(), path.c_str(), interface.c_str(), method.c_str(), parameters,
-      replyType, G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
-  if (error != nullptr) g_error_free(error);
-  return GVariantPtr(reply);
+  return CallAndWait(Connection(), kWaitMs, name, path, interface, method, parameters, replyType);
 }
 
 }  // namespace Platform::Linux

@@ -33,10 +33,6 @@ class SessionBus {
   GDBusConnection* Connection() const;
 
  private:
-  GVariantPtr CallWithin(int timeoutMs, const std::string& name, const std::string& path,
-                         const std::string& interface, const std::string& method,
-                         GVariant* parameters, const GVariantType* replyType) const;
-
   mutable GObjectPtr<GDBusConnection> mConnection;
   mutable bool mConnectTried = false;
 };

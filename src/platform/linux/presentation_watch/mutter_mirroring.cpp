@@ -1,8 +1,8 @@
 #include "platform/linux/presentation_watch/mutter_mirroring.h"
 
-#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 
+#include "platform/linux/dbus/bus_call.h"
 #include "platform/linux/presentation_watch/bus_signal_relay.h"
 
 namespace Platform::Linux {
@@ -29,19 +29,12 @@ MutterMirroring::MutterMirroring(QDBusConnection connection, DebugLog& debugLog)
                      if (!newOwner.isEmpty()) OwnerAppeared(newOwner);
                    });
   // The owner at the start; a change after this question comes after its answer.
-  QDBusMessage question = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
-  question << name;
-  auto* owner = new QDBusPendingCallWatcher(mConnection.asyncCall(question), &mContext);
-  QObject::connect(owner, &QDBusPendingCallWatcher::finished, &mContext,
-                   [this](QDBusPendingCallWatcher* call) {
-                     call->deleteLater();
-                     const QDBusMessage reply = call->reply();
-                     if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == u"s") {
-                       OwnerAppeared(reply.arguments().at(0).toString());
-                     }
-                   });
+  CallLater(mConnection, BusMethod(QStringLiteral("GetNameOwner"), {name}), mContext,
+            [this](const QDBusMessage& reply) {
+              if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == u"s") {
+                OwnerAppeared(reply.arguments().at(0).toString());
+              }
+            });
 }
 
 MutterMirroring::~MutterMirroring() {
@@ -90,12 +83,10 @@ void MutterMirroring::Ask() {
   question.setAutoStartService(false);
   mAsking = true;
   mStale = false;
-  auto* call = new QDBusPendingCallWatcher(mConnection.asyncCall(question), &mContext);
-  QObject::connect(call, &QDBusPendingCallWatcher::finished, &mContext,
-                   [this, asked = mOwnerCount](QDBusPendingCallWatcher* answer) {
-                     answer->deleteLater();
-                     if (asked == mOwnerCount) Answered(answer->reply());
-                   });
+  CallLater(mConnection, question, mContext,
+            [this, asked = mOwnerCount](const QDBusMessage& reply) {
+              if (asked == mOwnerCount) Answered(reply);
+            });
 }
 
 void MutterMirroring::Answered(const QDBusMessage& reply) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/linux/dbus/bus_call.h"
 #include "platform/linux/remote/detached_start.h"
 #include "platform/linux/remote/presentation_service.h"
 
@@ -27,12 +28,6 @@ bool NobodyThere(const QDBusMessage& reply) {
   return reply.type() == QDBusMessage::ErrorMessage &&
          (reply.errorName() == u"org.freedesktop.DBus.Error.ServiceUnknown" ||
           reply.errorName() == u"org.freedesktop.DBus.Error.NameHasNoOwner");
-}
-
-QDBusMessage BusCall(const QString& method) {
-  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                        QStringLiteral("/org/freedesktop/DBus"),
-                                        QStringLiteral("org.freedesktop.DBus"), method);
 }
 
 }  // namespace
@@ -74,12 +69,12 @@ QDBusMessage DBusRemote::Call(QDBusMessage message) {
 // admits other users' programs may let one of them take the name before Plovix.
 DBusRemote::PlovixReply DBusRemote::CallPlovix(const QString& interface, const QString& method,
                                                const QList<QVariant>& arguments) {
-  const QDBusMessage owner = Call(BusCall(QStringLiteral("GetNameOwner")) << kName);
+  const QDBusMessage owner = Call(BusMethod(QStringLiteral("GetNameOwner"), {kName}));
   if (owner.type() != QDBusMessage::ReplyMessage || owner.signature() != u"s") {
     return {owner, true};
   }
   const QString unique = owner.arguments()[0].toString();
-  const QDBusMessage user = Call(BusCall(QStringLiteral("GetConnectionUnixUser")) << unique);
+  const QDBusMessage user = Call(BusMethod(QStringLiteral("GetConnectionUnixUser"), {unique}));
   if (user.type() != QDBusMessage::ReplyMessage || user.signature() != u"u") return {user, true};
   if (user.arguments()[0].toUInt() != ::getuid()) {
     return {owner.createErrorReply(QDBusError::AccessDenied,

@@ -10,8 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/linux/status_notifier/exported_object.h"
-#include "platform/linux/status_notifier/status_notifier_types.h"
+#include "platform/linux/dbus/bus_call.h"
+#include "platform/linux/dbus/exported_object.h"
+#include "platform/linux/dbus/variant_dict.h"
 
 namespace Platform::Linux {
 namespace {
@@ -46,12 +47,6 @@ constexpr std::array<std::pair<const char16_t*, ModeRequest>, 3> kMethods{{
     {u"Toggle", ModeRequest::Toggle},
 }};
 
-QDBusMessage BusCall(const QString& method) {
-  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                        QStringLiteral("/org/freedesktop/DBus"),
-                                        QStringLiteral("org.freedesktop.DBus"), method);
-}
-
 }  // namespace
 
 PresentationService::PresentationService(QDBusConnection connection, Requests requests, Mode mode,
@@ -65,7 +60,7 @@ PresentationService::PresentationService(QDBusConnection connection, Requests re
       mClock(std::move(clock)),
       mCallerCheck(mConnection) {
   if (!mConnection.isConnected()) return;
-  RegisterStatusNotifierTypes();
+  RegisterVariantDict();
   auto object = std::make_unique<ExportedObject>(
       QString::fromUtf8(kInterfacesXml),
       [this](const QString& method, const Invocation& invocation) { OnCall(method, invocation); },
@@ -76,7 +71,7 @@ PresentationService::PresentationService(QDBusConnection connection, Requests re
   const QString path = QString::fromUtf8(kPath);
   if (!mConnection.registerVirtualObject(path, stamped->Registered())) return;
   const QDBusMessage reply = mConnection.call(
-      BusCall(QStringLiteral("RequestName")) << QString::fromUtf8(kName) << 4U /* DO_NOT_QUEUE */,
+      BusMethod(QStringLiteral("RequestName"), {QString::fromUtf8(kName), 4U /* DO_NOT_QUEUE */}),
       QDBus::Block);
   if (reply.signature() == u"u" && reply.arguments()[0].toUInt() == 1 /* PRIMARY_OWNER */) {
     mObject = std::move(object);
@@ -91,7 +86,7 @@ PresentationService::PresentationService(QDBusConnection connection, Requests re
 PresentationService::~PresentationService() {
   if (!mObject) return;
   mConnection.unregisterObject(QString::fromUtf8(kPath));
-  mConnection.send(BusCall(QStringLiteral("ReleaseName")) << QString::fromUtf8(kName));
+  mConnection.send(BusMethod(QStringLiteral("ReleaseName"), {QString::fromUtf8(kName)}));
 }
 
 void PresentationService::ModeChanged(bool on) {

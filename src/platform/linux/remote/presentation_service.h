@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/debug_log.h"
+#include "platform/linux/dbus/caller_check.h"
 #include "platform/linux/remote/stamped_object.h"
-#include "platform/linux/status_notifier/caller_check.h"
 #include "platform/mode_request.h"
 
 namespace Platform::Linux {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/linux/status_notifier/exported_object.h"
+#include "platform/linux/dbus/exported_object.h"
 
 namespace Platform::Linux {
 

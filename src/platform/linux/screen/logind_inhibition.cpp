@@ -3,6 +3,8 @@
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 
+#include "platform/linux/dbus/gdbus_call.h"
+
 namespace Platform::Linux {
 namespace {
 
@@ -29,13 +31,7 @@ bool LogindInhibition::Hold() {
   if (mLock >= 0) return true;
   GDBusConnection* bus = SystemBus();
   if (bus == nullptr || g_dbus_connection_is_closed(bus) != FALSE) return false;
-  const GVariantPtr owned(g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", kLogin), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-      kTimeoutMs, nullptr, nullptr));
-  gboolean present = FALSE;
-  if (owned) g_variant_get(owned.get(), "(b)", &present);
-  if (present == FALSE) return false;
+  if (!NameHasOwner(bus, kTimeoutMs, kLogin)) return false;
 
   GUnixFDList* descriptors = nullptr;
   const GVariantPtr reply(g_dbus_connection_call_with_unix_fd_list_sync(

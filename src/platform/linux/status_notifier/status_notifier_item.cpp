@@ -5,12 +5,12 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <optional>
 
+#include "platform/linux/dbus/bus_call.h"
+#include "platform/linux/dbus/exported_object.h"
 #include "platform/linux/status_notifier/dbus_menu_layout.h"
-#include "platform/linux/status_notifier/exported_object.h"
 #include "platform/linux/status_notifier/status_notifier_interfaces.h"
 #include "platform/linux/status_notifier/status_notifier_types.h"
 
@@ -25,12 +25,6 @@ const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
 const QString kMenuPath = QStringLiteral("/MenuBar");
 // Registering waits at most this long for the panel, so a stuck panel cannot freeze Plovix.
 constexpr int kRegisterTimeoutMs = 2000;
-
-QDBusMessage BusCall(const QString& method) {
-  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                        QStringLiteral("/org/freedesktop/DBus"),
-                                        QStringLiteral("org.freedesktop.DBus"), method);
-}
 
 void InvalidId(const Invocation& invocation, int id) {
   invocation.Fail(QDBusError::InvalidArgs, QStringLiteral("No menu entry with id %1").arg(id));
@@ -76,11 +70,12 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection connection, std::string i
   mConnection.registerVirtualObject(kMenuPath, mMenuObject.get());
   // The name that hosts look for; they also accept the unique name if it is taken.
   mService = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(::getpid());
-  const QDBusMessage request = BusCall(QStringLiteral("RequestName"))
-                               << mService << 4U /* DO_NOT_QUEUE */;
+  const QDBusMessage request =
+      BusMethod(QStringLiteral("RequestName"), {mService, 4U /* DO_NOT_QUEUE */});
   // The watcher present now is registered with at once, so the first answer is known before the
   // menu is placed; later ones as they come.
-  const QDBusMessage owner = mConnection.call(BusCall(QStringLiteral("GetNameOwner")) << kWatcher);
+  const QDBusMessage owner =
+      mConnection.call(BusMethod(QStringLiteral("GetNameOwner"), {kWatcher}));
   // An error has a text too: only a reply names the watcher.
   if (owner.type() == QDBusMessage::ReplyMessage) {
     TakeName(mConnection.call(request));
@@ -89,12 +84,8 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection connection, std::string i
   } else {
     // No panel to register with: the start need not wait for the name. Its answer comes before
     // any news of a watcher, as the bus answers in order.
-    auto* requested = new QDBusPendingCallWatcher(mConnection.asyncCall(request), &mContext);
-    QObject::connect(requested, &QDBusPendingCallWatcher::finished, &mContext,
-                     [this](QDBusPendingCallWatcher* call) {
-                       call->deleteLater();
-                       TakeName(call->reply());
-                     });
+    CallLater(mConnection, request, mContext,
+              [this](const QDBusMessage& reply) { TakeName(reply); });
   }
   WatchWatcher();
 }
@@ -111,7 +102,7 @@ StatusNotifierItem::~StatusNotifierItem() {
   mConnection.unregisterObject(kItemPath);
   mConnection.unregisterObject(kMenuPath);
   // The shared connection outlives the item: the panel learns that it has gone by its name.
-  mConnection.send(BusCall(QStringLiteral("ReleaseName")) << mService);
+  mConnection.send(BusMethod(QStringLiteral("ReleaseName"), {mService}));
 }
 
 void StatusNotifierItem::WatchWatcher() {
@@ -124,18 +115,14 @@ void StatusNotifierItem::WatchWatcher() {
                    });
   // A change between the constructor's look and the watch shows in the watch's first answer,
   // which arrives in order with the changes after it.
-  auto* first = new QDBusPendingCallWatcher(
-      mConnection.asyncCall(BusCall(QStringLiteral("GetNameOwner")) << kWatcher), &mContext);
-  QObject::connect(first, &QDBusPendingCallWatcher::finished, &mContext,
-                   [this](QDBusPendingCallWatcher* call) {
-                     call->deleteLater();
-                     const QDBusMessage reply = call->reply();
-                     if (reply.type() == QDBusMessage::ReplyMessage) {
-                       OnWatcherAppeared(reply.arguments()[0].toString());
-                     } else {
-                       OnWatcherVanished();
-                     }
-                   });
+  CallLater(mConnection, BusMethod(QStringLiteral("GetNameOwner"), {kWatcher}), mContext,
+            [this](const QDBusMessage& reply) {
+              if (reply.type() == QDBusMessage::ReplyMessage) {
+                OnWatcherAppeared(reply.arguments()[0].toString());
+              } else {
+                OnWatcherVanished();
+              }
+            });
 }
 
 void StatusNotifierItem::OnWatcherAppeared(const QString& owner) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/status_notifier/caller_check.h"
+#include "platform/linux/dbus/caller_check.h"
 #include "platform/linux/status_notifier/status_notifier_source.h"
 
 class QDBusServiceWatcher;

@@ -6,21 +6,11 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
-#include <QVariant>
-#include <utility>
 #include <vector>
 
+#include "platform/linux/dbus/variant_dict.h"
+
 namespace Platform::Linux {
-
-// An a{sv} in the order its entries were added: QVariantMap would sort them, and the panels'
-// copies of the menu, like the tests, read them as they come.
-struct VariantDict {
-  std::vector<std::pair<QString, QVariant>> entries;
-
-  void Add(QString key, QVariant value) { entries.emplace_back(std::move(key), std::move(value)); }
-  // The value under the key; an invalid one when there is none.
-  QVariant Value(const QString& key) const;
-};
 
 // One size of an icon, (iiay).
 struct DBusPixmap {
@@ -58,12 +48,10 @@ struct DBusMenuEvent {
   uint timestamp = 0;
 };
 
-// Tells QtDBus the types above that go into a variant or a reply; each call after the first
-// does nothing.
+// Tells QtDBus the types above that go into a variant or a reply, and the a{sv} they carry; each
+// call after the first does nothing.
 void RegisterStatusNotifierTypes();
 
-QDBusArgument& operator<<(QDBusArgument& argument, const VariantDict& dict);
-const QDBusArgument& operator>>(const QDBusArgument& argument, VariantDict& dict);
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusPixmap& pixmap);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusPixmap& pixmap);
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusToolTip& toolTip);
@@ -76,7 +64,6 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& ev
 
 }  // namespace Platform::Linux
 
-Q_DECLARE_METATYPE(Platform::Linux::VariantDict)
 Q_DECLARE_METATYPE(Platform::Linux::DBusPixmap)
 Q_DECLARE_METATYPE(Platform::Linux::DBusToolTip)
 Q_DECLARE_METATYPE(Platform::Linux::DBusMenuNode)

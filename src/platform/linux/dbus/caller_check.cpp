@@ -1,9 +1,10 @@
-#include "platform/linux/status_notifier/caller_check.h"
+#include "platform/linux/dbus/caller_check.h"
 
 #include <unistd.h>
 
-#include <QDBusPendingCallWatcher>
 #include <utility>
+
+#include "platform/linux/dbus/bus_call.h"
 
 namespace Platform::Linux {
 namespace {
@@ -28,17 +29,8 @@ void CallerCheck::IfFromOwnUser(const Invocation& invocation, LaterReply refusal
   auto& waiting = mWaiting[caller];
   waiting.push_back({std::move(refusal), std::move(carryOut), std::move(callerGone)});
   if (waiting.size() > 1) return;
-  const QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("/org/freedesktop/DBus"),
-                                                          QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("GetConnectionUnixUser"))
-                           << caller;
-  auto* watcher = new QDBusPendingCallWatcher(mConnection.asyncCall(ask), &mContext);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                   [this, caller](QDBusPendingCallWatcher* answered) {
-                     answered->deleteLater();
-                     Answered(caller, answered->reply());
-                   });
+  CallLater(mConnection, BusMethod(QStringLiteral("GetConnectionUnixUser"), {caller}), mContext,
+            [this, caller](const QDBusMessage& reply) { Answered(caller, reply); });
 }
 
 void CallerCheck::Answered(const QString& caller, const QDBusMessage& reply) {

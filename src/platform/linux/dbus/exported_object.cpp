@@ -1,9 +1,10 @@
-#include "platform/linux/status_notifier/exported_object.h"
+#include "platform/linux/dbus/exported_object.h"
 
 #include <QDBusVariant>
 #include <QXmlStreamReader>
+#include <utility>
 
-#include "platform/linux/status_notifier/status_notifier_types.h"
+#include "platform/linux/dbus/variant_dict.h"
 
 namespace Platform::Linux {
 namespace {
@@ -60,29 +61,11 @@ QString Quoted(const QString& text) {
 
 }  // namespace
 
-void LaterReply::Send() const {
-  if (mReply.type() != QDBusMessage::InvalidMessage) mConnection.send(mReply);
-}
-
-LaterReply Invocation::ReturnLater(const QList<QVariant>& values) const {
-  return {mCall.isReplyRequired() ? mCall.createReply(values) : QDBusMessage(), mConnection};
-}
-
-LaterReply Invocation::FailLater(QDBusError::ErrorType error, const QString& text) const {
-  return {mCall.isReplyRequired() ? mCall.createErrorReply(error, text) : QDBusMessage(),
-          mConnection};
-}
-
-void Invocation::Return(const QList<QVariant>& values) const {
-  if (mCall.isReplyRequired()) mConnection.send(mCall.createReply(values));
-}
-
-void Invocation::Fail(QDBusError::ErrorType error, const QString& text) const {
-  if (mCall.isReplyRequired()) mConnection.send(mCall.createErrorReply(error, text));
-}
-
 ExportedObject::ExportedObject(QString interfaceXml, Methods methods, Properties properties)
-    : mXml(std::move(interfaceXml)), mMethods(std::move(methods)), mGetter(std::move(properties)) {}
+    : mXml(std::move(interfaceXml)), mMethods(std::move(methods)), mGetter(std::move(properties)) {
+  // GetAll answers with one.
+  RegisterVariantDict();
+}
 
 // At the first call rather than at the start: the status item is exported before its icon shows,
 // and most starts in an XEmbed tray never get a call.

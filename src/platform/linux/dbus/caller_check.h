@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/linux/status_notifier/exported_object.h"
+#include "platform/linux/dbus/invocation.h"
 
 namespace Platform::Linux {
 
