@@ -12,6 +12,10 @@ struct WindowCase {
   bool presentation;
 };
 
+void PrintTo(const WindowCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class PresentationWindowsTest : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(PresentationWindowsTest, TellsPresentationsFromOtherFullScreenWindows) {
