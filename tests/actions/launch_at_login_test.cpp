@@ -80,6 +80,10 @@ struct MissingCase {
   bool bundled;
 };
 
+void PrintTo(const MissingCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class MissingApplicationTest : public LaunchAtLoginTest,
                                public ::testing::WithParamInterface<MissingCase> {};
 

@@ -30,6 +30,10 @@ struct ScriptCase {
   std::size_t length;
 };
 
+void PrintTo(const ScriptCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 const std::vector<std::string> kDesktopIconsTail{"try", "\ttell application \"Finder\" to quit",
                                                  "end try", "\tdelay 0.5",
                                                  "tell application \"Finder\" to activate"};

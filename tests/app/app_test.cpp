@@ -122,9 +122,14 @@ TEST_F(AppTest, DisabledEntriesCannotBeChosen) {
 }
 
 struct StoredOptionsCase {
+  const char* name;
   std::string json;
   std::string checkMarks;
 };
+
+void PrintTo(const StoredOptionsCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class AppRefreshTest : public AppTest, public ::testing::WithParamInterface<StoredOptionsCase> {};
 
@@ -138,18 +143,22 @@ TEST_P(AppRefreshTest, AfterStartTheCheckMarksFollowTheStoredOptions) {
 // Check marks in menu order: Hide Desktop Icons, Disable Notifications, Hide Active Apps.
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppRefreshTest,
-    ::testing::Values(StoredOptionsCase{"", "111"},  // no file: the defaults
-                      StoredOptionsCase{R"({"HideDesktopIcons":false,"DisableNotifications":true,)"
+    ::testing::Values(StoredOptionsCase{"NoFile", "", "111"},  // the defaults
+                      StoredOptionsCase{"OnlyDisableNotifications",
+                                        R"({"HideDesktopIcons":false,"DisableNotifications":true,)"
                                         R"("HideActiveApps":false})",
                                         "010"},
-                      StoredOptionsCase{R"({"HideDesktopIcons":true,"DisableNotifications":false,)"
+                      StoredOptionsCase{"AllButDisableNotifications",
+                                        R"({"HideDesktopIcons":true,"DisableNotifications":false,)"
                                         R"("HideActiveApps":true})",
                                         "101"},
-                      StoredOptionsCase{R"({"DisableNotifications":false})",
-                                        "101"},  // missing keys: defaults
-                      StoredOptionsCase{R"({"HideDesktopIcons":0,"DisableNotifications":"yes",)"
+                      StoredOptionsCase{"MissingKeysAreDefaults",
+                                        R"({"DisableNotifications":false})", "101"},
+                      StoredOptionsCase{"ValuesThatAreNoBooleans",
+                                        R"({"HideDesktopIcons":0,"DisableNotifications":"yes",)"
                                         R"("HideActiveApps":"unsure"})",
-                                        "011"}));
+                                        "011"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppTest, SwitchingTheModeChangesTitlesSettingsAndIconButNotTheCheckMarks) {
   GivenOptions(false, false, false);
@@ -234,7 +243,16 @@ TEST_P(AppModeSwitchTest, RunsTheEnabledActionsInOrderOnAndOff) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCombinations, AppModeSwitchTest, ::testing::Range(0, 8));
+// Names a combination after the options it turns on.
+std::string OptionsName(const ::testing::TestParamInfo<int>& info) {
+  std::string name;
+  if (info.param & 1) name += "DisableNotifications";
+  if (info.param & 2) name += "HideDesktopIcons";
+  if (info.param & 4) name += "HideActiveApps";
+  return name.empty() ? "NoOption" : name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCombinations, AppModeSwitchTest, ::testing::Range(0, 8), OptionsName);
 
 // A failing action is not the application's to hide: it passes out of the choice, to the
 // platform's report, and the menu already shows the mode it switched to.
@@ -291,10 +309,15 @@ TEST_F(AppTest, AMissingOptionCountsAsItsDefaultWhenSwitching) {
 }
 
 struct OutsideRequestCase {
+  const char* name;
   bool startOn;
   ModeRequest request;
   bool endOn;
 };
+
+void PrintTo(const OutsideRequestCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class AppOutsideRequestTest : public AppTest,
                               public ::testing::WithParamInterface<OutsideRequestCase> {};
@@ -340,14 +363,16 @@ TEST_P(AppOutsideRequestTest, SwitchesAsTheMenuDoesOrDoesNothingWhenTheModeIsAlr
                                   "settings | staticon_light");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AppOutsideRequestTest,
-                         ::testing::Values(OutsideRequestCase{false, ModeRequest::Activate, true},
-                                           OutsideRequestCase{true, ModeRequest::Activate, true},
-                                           OutsideRequestCase{false, ModeRequest::Deactivate,
-                                                              false},
-                                           OutsideRequestCase{true, ModeRequest::Deactivate, false},
-                                           OutsideRequestCase{false, ModeRequest::Toggle, true},
-                                           OutsideRequestCase{true, ModeRequest::Toggle, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppOutsideRequestTest,
+    ::testing::Values(OutsideRequestCase{"ActivateWhenOff", false, ModeRequest::Activate, true},
+                      OutsideRequestCase{"ActivateWhenOn", true, ModeRequest::Activate, true},
+                      OutsideRequestCase{"DeactivateWhenOff", false, ModeRequest::Deactivate,
+                                         false},
+                      OutsideRequestCase{"DeactivateWhenOn", true, ModeRequest::Deactivate, false},
+                      OutsideRequestCase{"ToggleWhenOff", false, ModeRequest::Toggle, true},
+                      OutsideRequestCase{"ToggleWhenOn", true, ModeRequest::Toggle, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppTest, EachSourceIsNamedInTheLog) {
   app.Event_Open();
@@ -482,6 +507,10 @@ struct DeadlineCase {
   std::vector<std::string> order;
   bool endOn;
 };
+
+void PrintTo(const DeadlineCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class AppDeadlineTest : public AppTest, public ::testing::WithParamInterface<DeadlineCase> {};
 

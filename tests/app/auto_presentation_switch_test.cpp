@@ -107,6 +107,10 @@ struct SwitchCase {
   const char* switches;  // the automatic switch's own switches, in order
 };
 
+void PrintTo(const SwitchCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class AutoPresentationSwitchCaseTest : public AutoPresentationSwitchTest,
                                        public ::testing::WithParamInterface<SwitchCase> {};
 

@@ -13,9 +13,14 @@ using Kind = Command::Kind;
 using Start = Platform::PlovixRemote::Start;
 
 struct ParseCase {
+  const char* name;
   std::vector<std::string> arguments;
   Command command;
 };
+
+void PrintTo(const ParseCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -25,24 +30,30 @@ TEST_P(ParseCommandLineTest, GivesTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCommandLineTest,
-    ::testing::Values(ParseCase{{}, {Kind::StartPlovix}},
-                      ParseCase{{"-session", "10d4f7c2a"}, {Kind::StartPlovix}},
-                      ParseCase{{"--activate"}, {Kind::Ask, ModeRequest::Activate}},
-                      ParseCase{{"--deactivate"}, {Kind::Ask, ModeRequest::Deactivate}},
-                      ParseCase{{"--toggle"}, {Kind::Ask, ModeRequest::Toggle}},
-                      ParseCase{{"--status"}, {Kind::Status}}, ParseCase{{"--help"}, {Kind::Help}},
-                      ParseCase{{"--version"}, {Kind::Version}},
-                      // Unknown options, stray arguments, more than one option, other spellings.
-                      ParseCase{{"--activate", "--status"}, {Kind::Usage}},
-                      ParseCase{{"--toggle", "now"}, {Kind::Usage}},
-                      ParseCase{{"toggle"}, {Kind::Usage}}, ParseCase{{"-toggle"}, {Kind::Usage}},
-                      ParseCase{{"--Toggle"}, {Kind::Usage}},
-                      ParseCase{{"--toggle="}, {Kind::Usage}}, ParseCase{{"--"}, {Kind::Usage}},
-                      ParseCase{{""}, {Kind::Usage}}, ParseCase{{"-h"}, {Kind::Usage}},
-                      ParseCase{{"--session"}, {Kind::Usage}},
-                      ParseCase{{"-session"}, {Kind::Usage}},
-                      ParseCase{{"-platform", "offscreen"}, {Kind::Usage}},
-                      ParseCase{{"--status", "--status"}, {Kind::Usage}}));
+    ::testing::Values(
+        ParseCase{"NoArguments", {}, {Kind::StartPlovix}},
+        ParseCase{"SessionManagersRestart", {"-session", "10d4f7c2a"}, {Kind::StartPlovix}},
+        ParseCase{"Activate", {"--activate"}, {Kind::Ask, ModeRequest::Activate}},
+        ParseCase{"Deactivate", {"--deactivate"}, {Kind::Ask, ModeRequest::Deactivate}},
+        ParseCase{"Toggle", {"--toggle"}, {Kind::Ask, ModeRequest::Toggle}},
+        ParseCase{"Status", {"--status"}, {Kind::Status}},
+        ParseCase{"Help", {"--help"}, {Kind::Help}},
+        ParseCase{"Version", {"--version"}, {Kind::Version}},
+        // Unknown options, stray arguments, more than one option, other spellings.
+        ParseCase{"TwoOptions", {"--activate", "--status"}, {Kind::Usage}},
+        ParseCase{"StrayArgument", {"--toggle", "now"}, {Kind::Usage}},
+        ParseCase{"NoDashes", {"toggle"}, {Kind::Usage}},
+        ParseCase{"OneDash", {"-toggle"}, {Kind::Usage}},
+        ParseCase{"Capitalised", {"--Toggle"}, {Kind::Usage}},
+        ParseCase{"EqualsSign", {"--toggle="}, {Kind::Usage}},
+        ParseCase{"OnlyDashes", {"--"}, {Kind::Usage}},
+        ParseCase{"EmptyArgument", {""}, {Kind::Usage}},
+        ParseCase{"ShortHelp", {"-h"}, {Kind::Usage}},
+        ParseCase{"SessionWithTwoDashes", {"--session"}, {Kind::Usage}},
+        ParseCase{"SessionWithoutItsId", {"-session"}, {Kind::Usage}},
+        ParseCase{"QtPlatformOption", {"-platform", "offscreen"}, {Kind::Usage}},
+        ParseCase{"SameOptionTwice", {"--status", "--status"}, {Kind::Usage}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RunCase {
   std::string name;
@@ -55,6 +66,10 @@ struct RunCase {
   std::vector<std::string> calls;
   bool onAfter;
 };
+
+void PrintTo(const RunCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class RunCommandTest : public ::testing::TestWithParam<RunCase> {};
 
@@ -183,6 +198,10 @@ struct UnwritableOutputCase {
   bool buffered;
 };
 
+void PrintTo(const UnwritableOutputCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class UnwritableOutputTest : public ::testing::TestWithParam<UnwritableOutputCase> {};
 
 TEST_P(UnwritableOutputTest, SaysSoOnStandardErrorAndExitsOne) {
@@ -207,9 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnwritableOutputCase>& info) { return info.param.name; });
 
 struct StartFailureCase {
+  const char* name;
   Start start;
   std::string err;
 };
+
+void PrintTo(const StartFailureCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class StartFailureTest : public ::testing::TestWithParam<StartFailureCase> {};
 
@@ -226,9 +250,11 @@ TEST_P(StartFailureTest, SaysWhyAndExitsOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFailureTest,
     ::testing::Values(
-        StartFailureCase{Start::NoAnswer,
+        StartFailureCase{"NoAnswer", Start::NoAnswer,
                          "Plovix was started but did not answer within 10 seconds.\n"},
-        StartFailureCase{Start::Ended, "Plovix was started but ended before it answered.\n"}));
+        StartFailureCase{"EndedBeforeItAnswered", Start::Ended,
+                         "Plovix was started but ended before it answered.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A Plovix that runs but fails the call is not started again: a second one could not take over.
 TEST(RunCommandTest, AFailedCallIsReportedAndNothingIsStarted) {
@@ -252,6 +278,10 @@ struct UnreachableCase {
   Platform::PlovixRemote::Answer answer;
   std::string err;
 };
+
+void PrintTo(const UnreachableCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class UnreachableTest : public ::testing::TestWithParam<UnreachableCase> {};
 

@@ -17,6 +17,10 @@ struct WindowCase {
   WindowVerdict verdict;
 };
 
+void PrintTo(const WindowCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class PresentationWindowsTest : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(PresentationWindowsTest, TellsPresentationsAndTheWindowsLeftOnTheScreen) {

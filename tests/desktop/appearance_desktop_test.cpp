@@ -36,6 +36,10 @@ struct SchemeCase {
   bool dark;
 };
 
+void PrintTo(const SchemeCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class AppearanceDesktopTest : public ::testing::TestWithParam<SchemeCase> {};
 
 TEST_P(AppearanceDesktopTest, TheIconFollowsThePortalsColourScheme) {

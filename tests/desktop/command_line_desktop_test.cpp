@@ -47,6 +47,10 @@ struct CommandCase {
   bool onAfter;
 };
 
+void PrintTo(const CommandCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class CommandLineDesktopTest : public ::testing::TestWithParam<CommandCase> {
  protected:
   ~CommandLineDesktopTest() override {
@@ -263,6 +267,10 @@ struct SilentBusCase {
   std::string name;
   bool authenticates;
 };
+
+void PrintTo(const SilentBusCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class CommandLineSilentBusTest : public ::testing::TestWithParam<SilentBusCase> {};
 

@@ -66,6 +66,10 @@ struct HostileJournal {
   std::string logged;  // part of the first line logged; empty for nothing logged
 };
 
+void PrintTo(const HostileJournal& journal, std::ostream* out) {
+  *out << journal.name;
+}
+
 void WriteJournal(const fs::path& journal, const std::string& text) {
   fs::create_directories(journal.parent_path());
   Support::WriteFile(journal, text);

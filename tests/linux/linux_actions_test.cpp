@@ -50,6 +50,10 @@ struct GSettingsCase {
   std::string whileOn;
 };
 
+void PrintTo(const GSettingsCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class GSettingsActionTest : public ::testing::TestWithParam<GSettingsCase> {};
 
 TEST_P(GSettingsActionTest, OnChangesTheKeyAndOffPutsBackExactlyWhatWasThere) {
@@ -119,6 +123,10 @@ struct XfconfCase {
   std::string before;  // "" for no property
   std::string whileOn;
 };
+
+void PrintTo(const XfconfCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class XfconfActionTest : public ::testing::TestWithParam<XfconfCase> {};
 
@@ -280,6 +288,10 @@ struct JournalCase {
   std::string afterRestart;
 };
 
+void PrintTo(const JournalCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class RestoreJournalTest : public ::testing::TestWithParam<JournalCase> {};
 
 TEST_P(RestoreJournalTest, AKilledPresentationIsPutBackAtTheNextStartKeepingTheUsersChanges) {
@@ -335,6 +347,10 @@ struct BrokenJournalCase {
   const char* name;
   std::string text;
 };
+
+void PrintTo(const BrokenJournalCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class BrokenJournalTest : public ::testing::TestWithParam<BrokenJournalCase> {};
 

@@ -288,11 +288,16 @@ TEST_F(PresentationServiceTest, TheApplicationActionsSwitchAndActivateAndOpenCha
 }
 
 struct BadCall {
+  const char* name;
   const char* interface;
   const char* method;
   const char* parameters;  // GVariant text, or nothing
   const char* error;
 };
+
+void PrintTo(const BadCall& bad, std::ostream* out) {
+  *out << bad.name;
+}
 
 class PresentationServiceBadCallTest : public PresentationServiceTest,
                                        public ::testing::WithParamInterface<BadCall> {};
@@ -310,27 +315,31 @@ TEST_P(PresentationServiceBadCallTest, IsAnErrorAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PresentationServiceBadCallTest,
     ::testing::Values(
-        BadCall{"app.plovix.Plovix", "Toggle", "(true,)", "org.freedesktop.DBus.Error.InvalidArgs"},
-        BadCall{"app.plovix.Plovix", "Activate", "('now',)",
+        BadCall{"ToggleWithAnArgument", "app.plovix.Plovix", "Toggle", "(true,)",
                 "org.freedesktop.DBus.Error.InvalidArgs"},
-        BadCall{"app.plovix.Plovix", "Quit", nullptr, "org.freedesktop.DBus.Error.UnknownMethod"},
-        BadCall{"app.plovix.Plovix", "toggle", nullptr, "org.freedesktop.DBus.Error.UnknownMethod"},
-        BadCall{"app.plovix.Plovix.Extra", "Toggle", nullptr,
+        BadCall{"ActivateWithAnArgument", "app.plovix.Plovix", "Activate", "('now',)",
+                "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"UnknownMethod", "app.plovix.Plovix", "Quit", nullptr,
                 "org.freedesktop.DBus.Error.UnknownMethod"},
-        BadCall{"org.freedesktop.Application", "ActivateAction", "('quit', @av [], @a{sv} {})",
-                "org.freedesktop.DBus.Error.InvalidArgs"},
-        BadCall{"org.freedesktop.Application", "ActivateAction", "('Toggle', @av [], @a{sv} {})",
-                "org.freedesktop.DBus.Error.InvalidArgs"},
-        BadCall{"org.freedesktop.Application", "ActivateAction", "('toggle', [<true>], @a{sv} {})",
-                "org.freedesktop.DBus.Error.InvalidArgs"},
-        BadCall{"org.freedesktop.Application", "ActivateAction", "('toggle',)",
-                "org.freedesktop.DBus.Error.InvalidArgs"},
-        BadCall{"org.freedesktop.DBus.Properties", "Set",
+        BadCall{"MethodInLowerCase", "app.plovix.Plovix", "toggle", nullptr,
+                "org.freedesktop.DBus.Error.UnknownMethod"},
+        BadCall{"UnknownInterface", "app.plovix.Plovix.Extra", "Toggle", nullptr,
+                "org.freedesktop.DBus.Error.UnknownMethod"},
+        BadCall{"UnknownAction", "org.freedesktop.Application", "ActivateAction",
+                "('quit', @av [], @a{sv} {})", "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"ActionInCapitals", "org.freedesktop.Application", "ActivateAction",
+                "('Toggle', @av [], @a{sv} {})", "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"ActionWithAParameter", "org.freedesktop.Application", "ActivateAction",
+                "('toggle', [<true>], @a{sv} {})", "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"ActionWithoutItsOtherArguments", "org.freedesktop.Application", "ActivateAction",
+                "('toggle',)", "org.freedesktop.DBus.Error.InvalidArgs"},
+        BadCall{"PresentationModeSet", "org.freedesktop.DBus.Properties", "Set",
                 "('app.plovix.Plovix', 'PresentationMode', <true>)",
                 "org.freedesktop.DBus.Error.InvalidArgs"},
-        BadCall{"org.freedesktop.DBus.Properties", "Get",
-                "('org.freedesktop.Application', 'PresentationMode')",
-                "org.freedesktop.DBus.Error.InvalidArgs"}));
+        BadCall{"PresentationModeOfTheApplicationInterface", "org.freedesktop.DBus.Properties",
+                "Get", "('org.freedesktop.Application', 'PresentationMode')",
+                "org.freedesktop.DBus.Error.InvalidArgs"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresentationServiceTest, EveryChangeIsAnnouncedAndNothingElse) {
   ServiceOnItsLoop service;

@@ -84,6 +84,10 @@ struct KeeperCase {
   std::vector<Kind> services;
 };
 
+void PrintTo(const KeeperCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class ScreenKeeperTest : public ::testing::TestWithParam<KeeperCase> {};
 
 TEST_P(ScreenKeeperTest, EveryServiceThereHoldsOneInhibitionUntilTheModeEnds) {
@@ -185,6 +189,10 @@ struct LateCase {
   std::chrono::milliseconds inhibitDelay;
 };
 
+void PrintTo(const LateCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class LateAnswerTest : public ::testing::TestWithParam<LateCase> {};
 
 TEST_P(LateAnswerTest, RoundsOfOnAndOffLeaveNothingHeldOnceTheAnswersHaveCome) {
@@ -252,6 +260,10 @@ struct SilentCase {
   const char* name;
   Kind kind;
 };
+
+void PrintTo(const SilentCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class NeverAnsweredTest : public ::testing::TestWithParam<SilentCase> {};
 
@@ -356,6 +368,10 @@ struct ServiceWithXCase {
   Kind kind;
   std::chrono::milliseconds inhibitDelay;
 };
+
+void PrintTo(const ServiceWithXCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class ScreenKeeperServiceX11Test : public ::testing::TestWithParam<ServiceWithXCase> {};
 

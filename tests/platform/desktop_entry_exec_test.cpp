@@ -11,6 +11,10 @@ struct ExecCase {
   std::string value;
 };
 
+void PrintTo(const ExecCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class DesktopEntryExecTest : public ::testing::TestWithParam<ExecCase> {};
 
 TEST_P(DesktopEntryExecTest, QuotesByTheDesktopEntryRules) {

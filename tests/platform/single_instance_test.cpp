@@ -34,6 +34,10 @@ struct LockCase {
   std::string expected;
 };
 
+void PrintTo(const LockCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 // Two starts one after the other, the first still running: what each was told, and where the
 // lock is. Runs as an unprivileged user, to whom folder permissions apply.
 std::string TwoStarts(const LockCase& c) {
@@ -109,6 +113,10 @@ struct RuntimeFolderCase {
   bool firstHasRuntime;
   bool secondHasRuntime;
 };
+
+void PrintTo(const RuntimeFolderCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 // A start with $XDG_RUNTIME_DIR and one without (a login shell, a service, sudo): the second is
 // told that the first runs, and when the first has ended, nothing is held for the next.

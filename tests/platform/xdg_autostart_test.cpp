@@ -64,6 +64,10 @@ struct ResolveCase {
   std::optional<fs::path> program;
 };
 
+void PrintTo(const ResolveCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class XdgAutostartResolveTest : public XdgAutostartTest,
                                 public ::testing::WithParamInterface<ResolveCase> {};
 

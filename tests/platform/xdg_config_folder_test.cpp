@@ -33,9 +33,14 @@ class ScopedVariable {
 };
 
 struct FolderCase {
+  const char* name;
   std::optional<std::string> xdgConfigHome;
   std::string expected;
 };
+
+void PrintTo(const FolderCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class XdgConfigFolderTest : public ::testing::TestWithParam<FolderCase> {};
 
@@ -46,9 +51,11 @@ TEST_P(XdgConfigFolderTest, FollowsTheBaseDirectoryRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XdgConfigFolderTest,
-                         ::testing::Values(FolderCase{std::nullopt, "/home/ada/.config"},
-                                           FolderCase{"", "/home/ada/.config"},
-                                           FolderCase{"relative/config", "/home/ada/.config"},
-                                           FolderCase{"/srv/config", "/srv/config"}));
+                         ::testing::Values(FolderCase{"Unset", std::nullopt, "/home/ada/.config"},
+                                           FolderCase{"Empty", "", "/home/ada/.config"},
+                                           FolderCase{"Relative", "relative/config",
+                                                      "/home/ada/.config"},
+                                           FolderCase{"Absolute", "/srv/config", "/srv/config"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,6 +15,10 @@ struct LayoutCase {
   const char* expected;
 };
 
+void PrintTo(const LayoutCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class ExpandedLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ExpandedLayoutTest, RendersTheFileLayout) {

@@ -10,9 +10,14 @@ namespace PreferencesModule {
 namespace {
 
 struct ValueCase {
+  const char* name;
   const char* json;
   std::optional<bool> expected;
 };
+
+void PrintTo(const ValueCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class AsBooleanTest : public ::testing::TestWithParam<ValueCase> {};
 
@@ -22,17 +27,23 @@ TEST_P(AsBooleanTest, ReadsTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AsBooleanTest,
-    ::testing::Values(ValueCase{"true", true}, ValueCase{"false", false}, ValueCase{"0", false},
-                      ValueCase{"1", true}, ValueCase{"-1", true},
-                      ValueCase{"18446744073709551615", true}, ValueCase{"0.0", false},
-                      ValueCase{"0.25", true}, ValueCase{R"("true")", true},
-                      ValueCase{R"("TRUE")", true}, ValueCase{R"("Yes")", true},
-                      ValueCase{R"("on")", true}, ValueCase{R"("1")", true},
-                      ValueCase{R"("false")", false}, ValueCase{R"("No")", false},
-                      ValueCase{R"("OFF")", false}, ValueCase{R"("0")", false},
-                      ValueCase{R"("maybe")", std::nullopt}, ValueCase{R"("")", std::nullopt},
-                      ValueCase{R"(" true")", std::nullopt}, ValueCase{"null", std::nullopt},
-                      ValueCase{"{}", std::nullopt}, ValueCase{"[true]", std::nullopt}));
+    ::testing::Values(
+        ValueCase{"True", "true", true}, ValueCase{"False", "false", false},
+        ValueCase{"Zero", "0", false}, ValueCase{"One", "1", true},
+        ValueCase{"MinusOne", "-1", true},
+        ValueCase{"LargestUnsigned", "18446744073709551615", true},
+        ValueCase{"ZeroPointZero", "0.0", false}, ValueCase{"AQuarter", "0.25", true},
+        ValueCase{"TextTrue", R"("true")", true},
+        ValueCase{"TextTrueInCapitals", R"("TRUE")", true}, ValueCase{"TextYes", R"("Yes")", true},
+        ValueCase{"TextOn", R"("on")", true}, ValueCase{"TextOne", R"("1")", true},
+        ValueCase{"TextFalse", R"("false")", false}, ValueCase{"TextNo", R"("No")", false},
+        ValueCase{"TextOffInCapitals", R"("OFF")", false}, ValueCase{"TextZero", R"("0")", false},
+        ValueCase{"TextMaybe", R"("maybe")", std::nullopt},
+        ValueCase{"EmptyText", R"("")", std::nullopt},
+        ValueCase{"TextTrueAfterASpace", R"(" true")", std::nullopt},
+        ValueCase{"Null", "null", std::nullopt}, ValueCase{"Object", "{}", std::nullopt},
+        ValueCase{"Array", "[true]", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class OptionReaderTest : public ::testing::Test {
  protected:
@@ -68,9 +79,14 @@ TEST_F(OptionReaderTest, AValueThatIsNoBooleanReadsAsTheDefault) {
 }
 
 struct AutomaticSwitchCase {
+  const char* name;
   const char* stored;  // nullptr: the file has no such member
   bool expected;
 };
+
+void PrintTo(const AutomaticSwitchCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class AutomaticSwitchTest : public OptionReaderTest,
                             public ::testing::WithParamInterface<AutomaticSwitchCase> {};
@@ -89,12 +105,17 @@ TEST_P(AutomaticSwitchTest, ReadsLikeTheOtherOptions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, AutomaticSwitchTest,
-    ::testing::Values(AutomaticSwitchCase{nullptr, false}, AutomaticSwitchCase{"true", true},
-                      AutomaticSwitchCase{"false", false}, AutomaticSwitchCase{R"("Yes")", true},
-                      AutomaticSwitchCase{"0", false}, AutomaticSwitchCase{R"("perhaps")", false},
-                      AutomaticSwitchCase{"null", false}, AutomaticSwitchCase{"[true]", false}));
+INSTANTIATE_TEST_SUITE_P(Values, AutomaticSwitchTest,
+                         ::testing::Values(AutomaticSwitchCase{"Missing", nullptr, false},
+                                           AutomaticSwitchCase{"True", "true", true},
+                                           AutomaticSwitchCase{"False", "false", false},
+                                           AutomaticSwitchCase{"TextYes", R"("Yes")", true},
+                                           AutomaticSwitchCase{"Zero", "0", false},
+                                           AutomaticSwitchCase{"TextPerhaps", R"("perhaps")",
+                                                               false},
+                                           AutomaticSwitchCase{"Null", "null", false},
+                                           AutomaticSwitchCase{"Array", "[true]", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace PreferencesModule

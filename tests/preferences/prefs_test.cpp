@@ -127,6 +127,10 @@ struct BrokenFileCase {
   bool keptAsBad;
 };
 
+void PrintTo(const BrokenFileCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class BrokenFileTest : public PrefsTest, public ::testing::WithParamInterface<BrokenFileCase> {};
 
 TEST_P(BrokenFileTest, LoadSaysWhetherItLoadedAndNothingIsLost) {
@@ -518,6 +522,10 @@ struct SaveFailureCase {
   std::function<void()> fail;
   std::string expected;
 };
+
+void PrintTo(const SaveFailureCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 std::string SaveOutcome(Prefs& store) {
   try {

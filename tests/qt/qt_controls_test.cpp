@@ -57,6 +57,10 @@ struct FailingHandler {
   std::function<void(std::function<void()>)> runWith;
 };
 
+void PrintTo(const FailingHandler& handler, std::ostream* out) {
+  *out << handler.name;
+}
+
 class QtReportTest : public QtControlsTest, public ::testing::WithParamInterface<FailingHandler> {};
 
 // An error inside a handler is reported, not swallowed and not fatal: a debug log line and a

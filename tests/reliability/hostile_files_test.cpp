@@ -61,6 +61,10 @@ struct HostileCase {
   Support::ChildUser user = Support::ChildUser::Same;
 };
 
+void PrintTo(const HostileCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 std::string LoadOutcome(PreferencesModule::Prefs& store) {
   try {
     return store.Load() ? "loaded" : "not loaded";

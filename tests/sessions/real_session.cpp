@@ -196,6 +196,10 @@ const DesktopFacts& Facts(DesktopKind kind) {
   return kGnomeWithoutTray;
 }
 
+void PrintTo(DesktopKind kind, std::ostream* out) {
+  *out << Facts(kind).name;
+}
+
 RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
     : mKind(kind), mOutputs(outputs), mRoot(mFolder.Path() / "session") {
   // The session's user must reach its folders.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ struct DesktopFacts {
 };
 
 const DesktopFacts& Facts(DesktopKind kind);
+
+// A desktop by its name, where a test's failure message shows its parameter.
+void PrintTo(DesktopKind kind, std::ostream* out);
 
 // A private, headless session of a real desktop for one test, as the unprivileged user nobody
 // (as root some desktops do not draw their desktop): its own X server, session bus, HOME and XDG

@@ -78,6 +78,10 @@ struct ReleaseCase {
   bool opens;
 };
 
+void PrintTo(const ReleaseCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class LinkLabelReleaseTest : public LinkLabelTest,
                              public ::testing::WithParamInterface<ReleaseCase> {};
 

@@ -215,6 +215,10 @@ struct OptionBoxCase {
   std::string checkMarksAfterClick;  // menu order: desktop icons, notifications, active apps
 };
 
+void PrintTo(const OptionBoxCase& test, std::ostream* out) {
+  *out << test.box;
+}
+
 class OptionBoxTest : public SettingsWindowTest,
                       public ::testing::WithParamInterface<OptionBoxCase> {};
 

@@ -92,10 +92,15 @@ TEST_F(PStatusTest, BuildsTheMenuEvenWhenTheStatusBarDoesNotTakeTheItem) {
 }
 
 struct ImageCase {
+  const char* name;
   bool active;
   bool dark;
   const char* picture;
 };
+
+void PrintTo(const ImageCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class StatusImageTest : public PStatusTest, public ::testing::WithParamInterface<ImageCase> {};
 
@@ -108,10 +113,12 @@ TEST_P(StatusImageTest, PicksThePictureForModeAndAppearance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatusImageTest,
-                         ::testing::Values(ImageCase{false, false, "staticon_light"},
-                                           ImageCase{false, true, "staticon_dark"},
-                                           ImageCase{true, false, "staticon_light_active"},
-                                           ImageCase{true, true, "staticon_dark_active"}));
+                         ::testing::Values(ImageCase{"OffLight", false, false, "staticon_light"},
+                                           ImageCase{"OffDark", false, true, "staticon_dark"},
+                                           ImageCase{"OnLight", true, false,
+                                                     "staticon_light_active"},
+                                           ImageCase{"OnDark", true, true, "staticon_dark_active"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PStatusTest, LoadsEachPictureOnceAndWrapsItInANewImageEachTime) {
   Status();
