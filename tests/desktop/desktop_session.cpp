@@ -1,4 +1,5 @@
 #include "desktop/desktop_session.h"
+#include "desktop/listening_socket.h"
 
 #include "desktop/window_manager_probe.h"
 
@@ -55,7 +56,7 @@ DesktopSession::DesktopSession(Tray tray, Outputs outputs)
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
                                "--address=unix:path=" + bus.string()},
       mEnvironment);
-  if (!WaitUntil([&] { return fs::exists(bus); })) throw std::runtime_error("no D-Bus session bus");
+  if (!WaitUntil([&] { return Listening(bus); })) throw std::runtime_error("no D-Bus session bus");
 
   mServer = outputs == Outputs::Several ? StartXServerWithOutputs(mEnvironment)
                                         : StartXServer(mEnvironment, "1024x768x24");

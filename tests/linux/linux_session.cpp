@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "desktop/desktop_session.h"
+#include "desktop/listening_socket.h"
 
 namespace Support {
 namespace {
@@ -80,7 +81,7 @@ void LinuxSession::StartBus() {
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
                                "--address=unix:path=" + bus.string()},
       mEnvironment);
-  if (!Desktop::WaitUntil([&] { return fs::exists(bus); })) {
+  if (!Desktop::WaitUntil([&] { return Desktop::Listening(bus); })) {
     throw std::runtime_error("no D-Bus session bus");
   }
 }

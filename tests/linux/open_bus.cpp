@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "desktop/desktop_session.h"
+#include "desktop/listening_socket.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ OpenBus::OpenBus() {
                                "--config-file=" + (mFolder.Path() / "bus.conf").string(),
                                "--nofork", "--nopidfile", "--address=" + Address()},
       std::vector<std::string>{"PATH=/usr/bin:/bin"});
-  if (!Desktop::WaitUntil([&] { return fs::exists(mFolder.Path() / "bus"); })) {
+  if (!Desktop::WaitUntil([&] { return Desktop::Listening(mFolder.Path() / "bus"); })) {
     throw std::runtime_error("the open bus did not start");
   }
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "desktop/desktop_session.h"
+#include "desktop/listening_socket.h"
 #include "desktop/process.h"
 #include "linux/fake_screen_inhibitors.h"
 #include "linux/linux_session.h"
@@ -42,7 +43,7 @@ class BusesEnvironment : public ::testing::Environment {
                                  "--address=" + address},
         mSession->Environment());
     ASSERT_TRUE(
-        Desktop::WaitUntil([&] { return std::filesystem::exists(mFolder.Path() / "system-bus"); }));
+        Desktop::WaitUntil([&] { return Desktop::Listening(mFolder.Path() / "system-bus"); }));
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
     gSystemBus = address;
     gSessionBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");

@@ -1,8 +1,6 @@
 #include "sessions/real_session.h"
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <stdexcept>
 
 #include "desktop/desktop_session.h"
+#include "desktop/listening_socket.h"
 #include "sessions/gnome_shell.h"
 
 namespace Sessions {
@@ -61,20 +60,6 @@ std::vector<pid_t> Marked(const std::string& marker) {
     }
   }
   return pids;
-}
-
-// Whether a program connecting to the socket now is taken.
-bool Listening(const fs::path& socket) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (socket.native().size() >= sizeof address.sun_path) return false;
-  socket.native().copy(address.sun_path, sizeof address.sun_path - 1);
-  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return false;
-  const bool taken =
-      ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(probe);
-  return taken;
 }
 
 }  // namespace
@@ -260,8 +245,7 @@ std::unique_ptr<::Desktop::Process> RealSession::StartBus(
                 "--config-file=" + (mRoot / "bus.conf").string(),
                 "--address=unix:path=" + socket.string()}),
       environment);
-  // The socket's file is there once the daemon has bound it, a moment before it listens.
-  if (!::Desktop::WaitUntil([&] { return Listening(socket); })) {
+  if (!::Desktop::WaitUntil([&] { return ::Desktop::Listening(socket); })) {
     throw std::runtime_error("no bus at " + socket.string());
   }
   return daemon;
