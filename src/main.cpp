@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, [&app, &service, &debugLog] {
     service = std::make_unique<Platform::Linux::PresentationService>(
         QDBusConnection::sessionBus(),
-        [&app](ModeRequest request, RequestSource source,
+        [&app](Platform::ModeRequest request, Platform::RequestSource source,
                Platform::Linux::PresentationService::Answer answer,
                Platform::Linux::PresentationService::StillWanted stillWanted) {
           // A failed switch gives the answer itself, to this request and those queued behind it.

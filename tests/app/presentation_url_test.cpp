@@ -4,6 +4,8 @@
 
 namespace {
 
+using Platform::ModeRequest;
+
 struct UrlCase {
   std::string url;
   std::optional<ModeRequest> request;
