@@ -16,7 +16,7 @@ struct GiveUpLines {
 
 // Carries out a command of the command line against the running Plovix, without a display: ask
 // talks to it through the system's remote and gives the exit code, which this returns or ends the
-// process with. The lines outlive the process.
+// process with. The lines' text must last as long as the process: a signal handler may write it.
 int AskRunningPlovix(int& argc, char** argv, GiveUpLines lines,
                      const std::function<int(PlovixRemote& remote)>& ask);
 

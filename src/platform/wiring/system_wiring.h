@@ -26,8 +26,8 @@ struct SystemParts {
 };
 
 // The operating system's own objects, made and connected for the start of Plovix: each system
-// has its wiring in a source of its own (platform/<system>/wiring/), and the build compiles the
-// one of the system it builds for.
+// has its wiring in a folder of its own (platform/<system>/wiring/), and the build links the one
+// of the system it builds for.
 class SystemWiring {
  public:
   virtual ~SystemWiring() = default;

@@ -21,7 +21,7 @@ constexpr unsigned kCommandLimitSeconds = 30;
 // that runs out of time has waited for the bus itself, not for Plovix.
 volatile std::sig_atomic_t gBusConnected = 0;
 
-// Set before the alarm is.
+// What GiveUp writes; set before the alarm is.
 GiveUpLines gLines;
 
 void GiveUp(int) {
