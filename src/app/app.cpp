@@ -8,6 +8,7 @@
 #include "actions/launch_at_login.h"
 #include "app/app_name.h"
 #include "app/presentation_url.h"
+#include "app/request_line.h"
 #include "platform/io_error.h"
 #include "preferences/option.h"
 #include "preferences/option_reader.h"
@@ -15,6 +16,8 @@
 #include "statusmenu/menu_items_tag.h"
 #include "statusmenu/p_menu_item_mbs.h"
 
+using Platform::ModeRequest;
+using Platform::RequestSource;
 using PModule::MenuItemsTag;
 using PreferencesModule::Preferences;
 namespace Options = PreferencesModule::Options;

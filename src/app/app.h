@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "actions/p_script_runner.h"
-#include "app/mode_request.h"
 #include "platform/menu_item.h"
+#include "platform/mode_request.h"
 #include "platform/services.h"
 #include "settings/app_actions.h"
 #include "settings/settings_window.h"
@@ -43,10 +43,10 @@ class App : public Settings::AppActions {
   // longer wanted; once.
   using RequestAnswer = std::function<void(bool done)>;
   using StillWanted = std::function<bool()>;
-  void RequestPresentationMode(ModeRequest request, RequestSource source, RequestAnswer answer = {},
-                               StillWanted stillWanted = {});
+  void RequestPresentationMode(Platform::ModeRequest request, Platform::RequestSource source,
+                               RequestAnswer answer = {}, StillWanted stillWanted = {});
   // Drops the requests from that source that still wait their turn.
-  void WithdrawRequests(RequestSource source);
+  void WithdrawRequests(Platform::RequestSource source);
 
   // An address handed to Plovix (plovix://toggle and its kind): the request it names, or a debug
   // log line and nothing else for any other address.
@@ -57,7 +57,7 @@ class App : public Settings::AppActions {
   // Called once a request has been done, with the mode, whoever asked, and whether the mode
   // switched (an activate that found it on switches nothing, yet says what its asker wants): for
   // a part of Plovix that switches by itself and must know whose the mode is.
-  using ModeDecided = std::function<void(bool on, RequestSource source, bool switched)>;
+  using ModeDecided = std::function<void(bool on, Platform::RequestSource source, bool switched)>;
   void OnPresentationModeDecided(ModeDecided listener);
 
   // Creates the preference store and loads the preferences file, or assigns the defaults when
@@ -87,15 +87,15 @@ class App : public Settings::AppActions {
 
  private:
   struct PendingRequest {
-    ModeRequest request;
-    RequestSource source;
+    Platform::ModeRequest request;
+    Platform::RequestSource source;
     RequestAnswer answer;
     StillWanted stillWanted;
   };
 
   // Saves; when the save took options the user changed in the file, the menu shows them.
   bool SaveAndShowHandEdits();
-  void SwitchPresentationMode(RequestSource source);
+  void SwitchPresentationMode(Platform::RequestSource source);
   void DoPendingRequests();
   void Do(const PendingRequest& pending);
 

@@ -4,6 +4,9 @@
 #include "preferences/option_reader.h"
 #include "preferences/preferences_module.h"
 
+using Platform::ModeRequest;
+using Platform::RequestSource;
+
 namespace {
 
 bool OptionIsOn() {

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "platform/debug_log.h"
+#include "platform/mode_request.h"
 #include "platform/presentation_watcher.h"
 #include "platform/timers.h"
 
@@ -41,8 +42,8 @@ class AutoPresentationSwitch : public Platform::PresentationEvents {
   void Held(Platform::PresentationId presentation);
   void StartHeld(Platform::PresentationId presentation);
   void EndHeld(Platform::PresentationId presentation);
-  void ModeDecided(bool on, RequestSource source, bool switched);
-  void Ask(ModeRequest request);
+  void ModeDecided(bool on, Platform::RequestSource source, bool switched);
+  void Ask(Platform::ModeRequest request);
   void Answered(bool done);
   void SwitchOffWhenNothingHoldsIt();
   bool StartWaiting() const;

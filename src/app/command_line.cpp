@@ -39,13 +39,13 @@ int Written(std::ostream& out, std::ostream& err) {
   return 1;
 }
 
-int Ask(ModeRequest request, Platform::PlovixRemote& remote, std::ostream& err) {
+int Ask(Platform::ModeRequest request, Platform::PlovixRemote& remote, std::ostream& err) {
   const Answer answer = remote.Ask(request);
   if (answer == Answer::Done) return 0;
   if (answer == Answer::Failed) return Failed(err);
   if (IsUnreachable(answer)) return Unreachable(answer, err);
   // Nothing to switch off where Plovix does not run: it starts with presentation mode off.
-  if (request == ModeRequest::Deactivate) return 0;
+  if (request == Platform::ModeRequest::Deactivate) return 0;
   switch (remote.StartPlovix()) {
     case Platform::PlovixRemote::Start::Answers:
       break;
@@ -72,7 +72,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   if (option == "--help") return {Kind::Help};
   if (option == "--version") return {Kind::Version};
   if (option.starts_with("--")) {
-    if (const auto request = ModeRequestNamed(std::string_view(option).substr(2))) {
+    if (const auto request = Platform::ModeRequestNamed(std::string_view(option).substr(2))) {
       return {Kind::Ask, *request};
     }
   }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/mode_request.h"
+#include "platform/mode_request.h"
 #include "platform/plovix_remote.h"
 
 // What Plovix's command line asks for. Without an option Plovix starts as the status item; each
@@ -16,7 +16,7 @@ struct Command {
 
   Kind kind = Kind::StartPlovix;
   // What an Ask asks for.
-  ModeRequest request = ModeRequest::Toggle;
+  Platform::ModeRequest request = Platform::ModeRequest::Toggle;
 
   bool operator==(const Command&) const = default;
 };

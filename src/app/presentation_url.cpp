@@ -17,13 +17,13 @@ bool SameLetters(std::string_view text, std::string_view lowercase) {
 
 }  // namespace
 
-std::optional<ModeRequest> PresentationUrlRequest(std::string_view url) {
+std::optional<Platform::ModeRequest> PresentationUrlRequest(std::string_view url) {
   if (url.size() < kScheme.size() || !SameLetters(url.substr(0, kScheme.size()), kScheme)) {
     return std::nullopt;
   }
   std::string_view name = url.substr(kScheme.size());
   if (name.ends_with('/')) name.remove_suffix(1);
-  return ModeRequestNamed(name);
+  return Platform::ModeRequestNamed(name);
 }
 
 std::string LoggableUrl(std::string_view url) {

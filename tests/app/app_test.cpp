@@ -16,7 +16,11 @@
 namespace {
 
 using Fakes::FakeNativeMenuItem;
+using Platform::ModeRequest;
+using Platform::ModeRequestName;
+using Platform::ModeRequestNamed;
 using Platform::PresentationAction;
+using Platform::RequestSource;
 using Platform::ScriptId;
 
 class AppTest : public ::testing::Test {

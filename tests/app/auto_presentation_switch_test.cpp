@@ -17,7 +17,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using Platform::ModeRequest;
 using Platform::PresentationAction;
+using Platform::RequestSource;
 using Platform::ScriptId;
 
 constexpr const char* kOnLine = "Presentation mode switched on: a presentation started.";

@@ -10,6 +10,7 @@
 namespace {
 
 using Kind = Command::Kind;
+using Platform::ModeRequest;
 using Start = Platform::PlovixRemote::Start;
 
 struct ParseCase {

@@ -4,6 +4,8 @@
 
 namespace {
 
+using Platform::ModeRequest;
+
 struct UrlCase {
   const char* name;
   std::string url;

@@ -1,4 +1,7 @@
-#include "app/mode_request.h"
+#include "app/request_line.h"
+
+using Platform::ModeRequest;
+using Platform::RequestSource;
 
 namespace {
 
@@ -23,6 +26,6 @@ std::string_view SourceName(RequestSource source) {
 }  // namespace
 
 std::string RequestLine(ModeRequest request, RequestSource source) {
-  return "Presentation mode: " + std::string(ModeRequestName(request)) + " from " +
+  return "Presentation mode: " + std::string(Platform::ModeRequestName(request)) + " from " +
          std::string(SourceName(source));
 }
