@@ -40,7 +40,7 @@ class LinuxScriptEngine : public ScriptEngine {
 
   RestoreJournal& mJournal;
   DebugLog& mLog;
-  // Kept out of this header: GLib's headers and Qt's keywords do not mix in main.cpp.
+  // Kept out of this header: GLib's headers and Qt's keywords do not mix in the Qt wiring.
   std::unique_ptr<SessionBus> mBus;
   Changes mDoNotDisturb;
   Changes mDesktopIcons;
