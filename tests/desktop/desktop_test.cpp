@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "desktop/desktop_session.h"
@@ -204,6 +205,40 @@ TEST_F(DesktopTest, TheSettingsWindowOffersOnlyClosing) {
   plovix.ChooseEnabledEntry(2);
   EXPECT_TRUE(WaitUntil([&] { return plovix.SettingsWindow().has_value(); }));
   EXPECT_EQ(plovix.SettingsWindow().value_or(XWindow{}).id, window->id);
+}
+
+// The times that the window manager moved the window into a frame of its own or out of one, from
+// the events of the root's children that the connection has had since it asked for them.
+int Reparentings(xcb_connection_t* x, xcb_window_t window) {
+  int count = 0;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
+    if ((event->response_type & ~0x80) == XCB_REPARENT_NOTIFY &&
+        reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window == window) {
+      ++count;
+    }
+    std::free(event);
+  }
+  return count;
+}
+
+// Choosing Settings shows the window once: the window manager takes it on once, and never sees it
+// withdrawn and mapped anew, which a user would see as a flicker.
+TEST_F(DesktopTest, TheSettingsWindowComesOnTheScreenOnce) {
+  Support::X11TestWindows windows(session.Display());
+  xcb_connection_t* x = windows.Connection();
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(x, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root,
+                               XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(x);
+  const xcb_window_t spare = windows.Create("spare");
+  ASSERT_TRUE(WaitUntil([&] { return windows.Managed(spare) && windows.State(spare) == 1; }));
+
+  plovix.OpenMenu();
+  plovix.ChooseEnabledEntry(2);
+  std::optional<XWindow> window;
+  ASSERT_TRUE(WaitUntil([&] { return (window = plovix.SettingsWindow()).has_value(); }));
+  ASSERT_TRUE(windows.AwaitWindowManager(spare));
+  EXPECT_EQ(Reparentings(x, static_cast<xcb_window_t>(std::stoul(window->id, nullptr, 16))), 1);
 }
 
 TEST_F(DesktopTest, ExitEndsWithCodeZeroAndSavesTheOptions) {

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "desktop/desktop_session.h"
 #include "linux/x11_test_windows.h"
@@ -336,6 +336,22 @@ bool MinimisesOnTheClientsRequest(DesktopKind kind) {
   return kind == DesktopKind::Xfce || kind == DesktopKind::Mate || kind == DesktopKind::Cinnamon;
 }
 
+// Whether the window manager has handled every request made before the call, by any client, and
+// then the ones that the test makes in between: it handles them in order, so once it has minimised
+// a window of the test's own asked after them, it has seen them all.
+bool WindowManagerHandled(
+    Support::X11TestWindows& windows, const std::function<void()>& requests = [] {}) {
+  const xcb_window_t spare = windows.Create("spare");
+  bool handled = WaitUntil([&] { return windows.Managed(spare) && windows.State(spare) == 1; });
+  if (handled) {
+    requests();
+    windows.Minimise(spare);
+    handled = WaitUntil([&] { return windows.State(spare) == 3; });
+  }
+  windows.Destroy(spare);
+  return handled;
+}
+
 TEST_P(RealDesktopTest, TheSettingsWindowOnlyClosesSavesAtOnceAndSettingsBringsItBack) {
   menu->Choose("Settings ...");
   std::optional<::Desktop::XWindow> window;
@@ -368,18 +384,14 @@ TEST_P(RealDesktopTest, TheSettingsWindowOnlyClosesSavesAtOnceAndSettingsBringsI
            Support::ReadFile(preferences).find("\"DisableNotifications\":false") !=
                std::string::npos;
   };
-  // A window manager under load places a new window a while after it is shown: the click waits
-  // until the window stands still and is given in the window's own coordinates.
+  // A window manager under load takes a new window on in steps that the screen shows (KWin maps
+  // it at the screen's corner, then moves it to its place): the click waits until the window
+  // manager has handled the window's mapping, and is given in the window's own coordinates.
   const auto id = static_cast<xcb_window_t>(std::stoul(window->id, nullptr, 16));
-  const auto settled = [&] {
-    const auto before = SettingsWindow(*session);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto after = SettingsWindow(*session);
-    return before && after && after->x == before->x && after->y == before->y;
-  };
+  Support::X11TestWindows windows(session->Display());
+  ASSERT_TRUE(WindowManagerHandled(windows));
   bool done = false;
   for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-    WaitUntil(settled);
     // Moved to the box, then pressed through the test extension where the pointer is.
     ::Desktop::Run(
         {"xdotool", "mousemove", "--window", window->id, "--sync",
@@ -395,17 +407,11 @@ TEST_P(RealDesktopTest, TheSettingsWindowOnlyClosesSavesAtOnceAndSettingsBringsI
   // choosing Settings brings the same window back; where it refuses (KWin, GNOME's mutter), the
   // window stays on the screen, known once the window manager has minimised a window asked after
   // it (the window manager handles a client's requests in order).
-  Support::X11TestWindows windows(session->Display());
   if (MinimisesOnTheClientsRequest(GetParam())) {
     windows.Minimise(id);
     ASSERT_TRUE(WaitUntil([&] { return windows.State(id) == 3; }));
   } else {
-    const xcb_window_t spare = windows.Create("spare");
-    ASSERT_TRUE(WaitUntil([&] { return windows.Managed(spare) && windows.State(spare) == 1; }));
-    windows.Minimise(id);
-    windows.Minimise(spare);
-    ASSERT_TRUE(WaitUntil([&] { return windows.State(spare) == 3; }));
-    windows.Destroy(spare);
+    ASSERT_TRUE(WindowManagerHandled(windows, [&] { windows.Minimise(id); }));
     EXPECT_EQ(windows.State(id), 1U) << "minimised";
     EXPECT_TRUE(SettingsWindow(*session).has_value()) << "not on the screen";
   }

@@ -102,15 +102,20 @@ void QtWindow::Show() {
   }
   // A window that was minimised comes back as it was. One that the window manager hid otherwise
   // (openbox's "show desktop") is shown anew: Qt asks for no activation of a window that is not
-  // mapped, and the window manager shows a window that is mapped again.
+  // mapped, and the window manager shows a window that is mapped again. A window shown a moment
+  // ago and not exposed yet is still coming: the window manager is taking it on.
+  const QWindow* handle = mWidget->windowHandle();
+  const bool exposed = handle != nullptr && handle->isExposed();
   if (mWidget->isMinimized()) {
     mWidget->setWindowState(mWidget->windowState() & ~::Qt::WindowMinimized);
-  } else if (mWidget->isVisible() && !mWidget->windowHandle()->isExposed()) {
+  } else if (mWidget->isVisible() && !exposed && !(mExposure && mExposure->Awaited())) {
     mWidget->hide();
   }
   mWidget->show();
   mWidget->raise();
   mWidget->activateWindow();
+  if (!mExposure) mExposure = new QtExposureWatch(*mWidget->windowHandle());
+  if (!exposed) mExposure->Asked();
 }
 
 void QtWindow::Close() {

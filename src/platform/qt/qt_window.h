@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <map>
 
+#include "platform/qt/qt_exposure_watch.h"
 #include "platform/window.h"
 #include "platform/window_properties.h"
 
@@ -42,6 +43,8 @@ class QtWindow : public Window {
   WindowProperties mProperties;
   std::multimap<int, QPointer<QWidget>> mTabOrder;
   bool mPlaced = false;
+  // Made once the window has a native window, which owns it.
+  QPointer<QtExposureWatch> mExposure;
 };
 
 }  // namespace Platform::Qt
