@@ -38,11 +38,15 @@ gboolean SendHeldReply(gpointer data) {
 }  // namespace
 
 struct FakeDBusService::State {
+  // What one registered object's calls reach.
+  struct Target {
+    State* state;
+    CallHandler handler;
+  };
   std::string address;
   std::string name;
-  std::string path;
-  std::string introspection;
-  CallHandler handler;
+  std::vector<Object> objects;
+  std::vector<Target> targets;
   GDBusConnection* bus = nullptr;
   GMainContext* context = nullptr;
   GMainLoop* loop = nullptr;
@@ -61,12 +65,18 @@ FakeDBusService::FakeDBusService(std::string address, std::string name, std::str
 
 FakeDBusService::FakeDBusService(std::string address, std::string name, std::string path,
                                  std::string introspection, CallHandler handler, NameLeft nameLeft)
+    : FakeDBusService(std::move(address), std::move(name),
+                      {Object{std::move(path), std::move(introspection), std::move(handler)}},
+                      std::move(nameLeft)) {}
+
+FakeDBusService::FakeDBusService(std::string address, std::string name, std::vector<Object> objects,
+                                 NameLeft nameLeft)
     : mState(new State) {
   mState->address = std::move(address);
   mState->name = std::move(name);
-  mState->path = std::move(path);
-  mState->introspection = std::move(introspection);
-  mState->handler = std::move(handler);
+  mState->objects = std::move(objects);
+  mState->targets.reserve(mState->objects.size());
+  for (const Object& object : mState->objects) mState->targets.push_back({mState, object.handler});
   mState->nameLeft = std::move(nameLeft);
   mState->context = g_main_context_new();
   mState->loop = g_main_loop_new(mState->context, FALSE);
@@ -104,15 +114,21 @@ void FakeDBusService::Serve() {
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, nullptr);
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(state.introspection.c_str(), nullptr);
+  std::vector<GDBusNodeInfo*> nodes;
+  bool described = true;
+  for (const Object& object : state.objects) {
+    nodes.push_back(g_dbus_node_info_new_for_xml(object.introspection.c_str(), nullptr));
+    described = described && nodes.back() != nullptr;
+  }
   static const GDBusInterfaceVTable vtable{
       [](GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
          GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
-        auto* self = static_cast<State*>(data);
+        auto* target = static_cast<State::Target*>(data);
+        State* self = target->state;
         GUnixFDList* descriptors = g_unix_fd_list_new();
         std::chrono::milliseconds delay{0};
         std::optional<Error> error;
-        GVariant* reply = self->handler(
+        GVariant* reply = target->handler(
             {method, parameters, sender != nullptr ? sender : "", descriptors, &delay, &error});
         if (error) {
           if (reply != nullptr) g_variant_unref(g_variant_ref_sink(reply));
@@ -143,9 +159,9 @@ void FakeDBusService::Serve() {
       nullptr,
       {}};
   bool owned = false;
-  guint registration = 0;
+  std::vector<guint> registrations;
   guint departures = 0;
-  if (bus != nullptr && node != nullptr) {
+  if (bus != nullptr && described) {
     // Subscribed before the name is taken, so that no caller can leave unheard.
     if (state.nameLeft) {
       departures = g_dbus_connection_signal_subscribe(
@@ -161,8 +177,11 @@ void FakeDBusService::Serve() {
           },
           &state, nullptr);
     }
-    registration = g_dbus_connection_register_object(bus, state.path.c_str(), node->interfaces[0],
-                                                     &vtable, &state, nullptr, nullptr);
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      registrations.push_back(g_dbus_connection_register_object(
+          bus, state.objects[index].path.c_str(), nodes[index]->interfaces[0], &vtable,
+          &state.targets[index], nullptr, nullptr));
+    }
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
         g_variant_new("(su)", state.name.c_str(), 4U), G_VARIANT_TYPE("(u)"),
@@ -179,12 +198,16 @@ void FakeDBusService::Serve() {
   if (owned) g_main_loop_run(state.loop);
 
   if (bus != nullptr) {
-    if (registration != 0) g_dbus_connection_unregister_object(bus, registration);
+    for (const guint registration : registrations) {
+      if (registration != 0) g_dbus_connection_unregister_object(bus, registration);
+    }
     if (departures != 0) g_dbus_connection_signal_unsubscribe(bus, departures);
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
   }
-  if (node != nullptr) g_dbus_node_info_unref(node);
+  for (GDBusNodeInfo* node : nodes) {
+    if (node != nullptr) g_dbus_node_info_unref(node);
+  }
   for (HeldReply* held : state.neverSent) Free(held);
   g_main_context_pop_thread_default(state.context);
 }
@@ -204,8 +227,8 @@ bool FakeDBusService::HasOwner(const std::string& name) const {
 
 void FakeDBusService::Emit(const std::string& interface, const std::string& signal,
                            GVariant* parameters) const {
-  g_dbus_connection_emit_signal(mState->bus, nullptr, mState->path.c_str(), interface.c_str(),
-                                signal.c_str(), parameters, nullptr);
+  g_dbus_connection_emit_signal(mState->bus, nullptr, mState->objects.front().path.c_str(),
+                                interface.c_str(), signal.c_str(), parameters, nullptr);
   g_dbus_connection_flush_sync(mState->bus, nullptr, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 typedef struct _GVariant GVariant;
 typedef struct _GUnixFDList GUnixFDList;
@@ -48,6 +49,16 @@ class FakeDBusService {
   // own, on the service's thread, in order with the calls.
   FakeDBusService(std::string address, std::string name, std::string path,
                   std::string introspection, CallHandler handler, NameLeft nameLeft = {});
+
+  // One object of a service that has several: its path, introspection and handler.
+  struct Object {
+    std::string path;
+    std::string introspection;
+    CallHandler handler;
+  };
+  // A service of several objects; Emit sends the signals of the first.
+  FakeDBusService(std::string address, std::string name, std::vector<Object> objects,
+                  NameLeft nameLeft = {});
 
   // Whether the name has an owner on the service's bus.
   bool HasOwner(const std::string& name) const;
