@@ -6,6 +6,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "desktop/process.h"
 #include "support/temporary_folder.h"
 
 namespace Sessions::GnomeShell {
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProbe = "plovix-probe@tests.plovix.app";
+constexpr const char* kWindowsExtension = "windows@plovix.app";
 
 constexpr const char* kProbeMetadata = R"({
   "uuid": "plovix-probe@tests.plovix.app",
@@ -91,14 +93,21 @@ void InstallProbe(const fs::path& dataHome) {
   Support::WriteFile(folder / "extension.js", kProbeScript);
 }
 
-std::vector<std::string> EnabledExtensions(bool appIndicator) {
+void InstallWindowsExtension(const fs::path& dataHome) {
+  ::Desktop::Run({PLOVIX_GNOME_SHELL_EXTENSION_TOOL, "43",
+                  (dataHome / "gnome-shell" / "extensions" / kWindowsExtension).string()},
+                 {"PATH=/usr/bin:/bin"});
+}
+
+std::vector<std::string> EnabledExtensions(bool appIndicator, bool windowsExtension = false) {
   return {"gsettings", "set", "org.gnome.shell", "enabled-extensions",
           std::string("[") + (appIndicator ? "'ubuntu-appindicators@ubuntu.com', " : "") +
+              (windowsExtension ? std::string("'") + kWindowsExtension + "', " : "") +
               "'ding@rastersoft.com', '" + kProbe + "']"};
 }
 
-std::vector<std::vector<std::string>> Settings(bool appIndicator) {
-  return {EnabledExtensions(appIndicator),
+std::vector<std::vector<std::string>> Settings(bool appIndicator, bool windowsExtension) {
+  return {EnabledExtensions(appIndicator, windowsExtension),
           {"gsettings", "set", "org.gnome.shell", "welcome-dialog-last-shown-version", "'999'"},
           {"gsettings", "set", "org.gnome.desktop.interface", "enable-hot-corners", "false"}};
 }

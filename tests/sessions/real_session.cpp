@@ -160,6 +160,13 @@ const DesktopFacts& Facts(DesktopKind kind) {
         "1280x800",    "--virtual-monitor", "1280x800",  "--wayland-display=wayland-plovix"};
     return facts;
   }();
+  static const DesktopFacts kGnomeWithWindowsExtension = [] {
+    DesktopFacts facts = kGnome;
+    facts.name = "GNOMEWithWindowsExtension";
+    facts.preparation = GnomeShell::Settings(true, true);
+    facts.windowsExtension = true;
+    return facts;
+  }();
   switch (kind) {
     case DesktopKind::Xfce:
       return kXfce;
@@ -175,6 +182,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       return kGnomeSession;
     case DesktopKind::GnomeTwoMonitors:
       return kGnomeTwoMonitors;
+    case DesktopKind::GnomeWithWindowsExtension:
+      return kGnomeWithWindowsExtension;
     case DesktopKind::GnomeWithoutTray:
       break;
   }
@@ -202,6 +211,7 @@ RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
   }
   Support::WriteFile(mRoot / "bus.conf", kBusConfiguration);
   if (Desktop().wayland) GnomeShell::InstallProbe(mRoot / "data");
+  if (Desktop().windowsExtension) GnomeShell::InstallWindowsExtension(mRoot / "data");
   if (Desktop().gnomeSession) {
     GnomeShell::InstallSession(mRoot / "config", mRoot / "data", mRoot / "session-autostart");
   }

@@ -16,6 +16,8 @@ namespace Sessions {
 // GnomeWithoutTray: GNOME Shell without the AppIndicator extension, which shows no status icons.
 // GnomeSession: GNOME Shell started by gnome-session, with gnome-settings-daemon's screen saver
 // proxy. GnomeTwoMonitors: GNOME Shell with two virtual monitors side by side.
+// GnomeWithWindowsExtension: GNOME Shell with Plovix's own extension, found and enabled at its
+// start.
 enum class DesktopKind {
   Xfce,
   Mate,
@@ -24,7 +26,8 @@ enum class DesktopKind {
   Kde,
   GnomeWithoutTray,
   GnomeSession,
-  GnomeTwoMonitors
+  GnomeTwoMonitors,
+  GnomeWithWindowsExtension
 };
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
@@ -40,6 +43,8 @@ struct DesktopFacts {
   bool systemBus = false;
   // Whether gnome-session starts the shell (and only what its session file requires).
   bool gnomeSession = false;
+  // Whether Plovix's shell extension is in the user's extensions, and enabled, before the start.
+  bool windowsExtension = false;
   // Commands run as the user before the session starts.
   std::vector<std::vector<std::string>> preparation{};
   int startSeconds = 45;           // how long a start may take on a loaded machine

@@ -138,6 +138,7 @@ std::vector<ScreenManager> ScreenManagers(DesktopKind kind) {
     case DesktopKind::GnomeWithoutTray:
     case DesktopKind::GnomeSession:
     case DesktopKind::GnomeTwoMonitors:
+    case DesktopKind::GnomeWithWindowsExtension:
       break;
   }
   return {kSessionManager};

@@ -1,0 +1,182 @@
+// Plovix's GNOME Shell extension in a real headless GNOME Shell 43 on Wayland, found and enabled
+// at the shell's start: only Plovix is answered, and what it asks of a native Wayland window is
+// seen through the shell itself.
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_session.h"
+#include "platform/linux/window_channel/gnome_shell/shell_extension_channel.h"
+#include "sessions/real_session.h"
+#include "support/temporary_folder.h"
+
+namespace Sessions {
+namespace {
+
+using ::Desktop::WaitUntil;
+using Platform::Linux::ChannelWindow;
+using Platform::Linux::ShellExtensionChannel;
+using std::chrono::seconds;
+
+constexpr const char* kTitle = "Plovix test window";
+
+// A GTK window of a client of its own, on the shell's Wayland display.
+constexpr const char* kWindowScript = R"(imports.gi.versions.Gtk = '3.0';
+const {Gtk} = imports.gi;
+Gtk.init(null);
+const window = new Gtk.Window({title: 'Plovix test window'});
+window.connect('destroy', () => Gtk.main_quit());
+window.show_all();
+Gtk.main();
+)";
+
+class Log : public Platform::DebugLog {
+ public:
+  void Write(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+// What the shell's script says of the test window, as JSON: one value per window of that title.
+std::string OfTestWindow(const RealSession& session, const std::string& expression) {
+  return session.Eval(
+      std::string("global.display.list_all_windows().filter(w => w.get_title() === '") + kTitle +
+      "').map(w => " + expression + ")");
+}
+
+std::string Variable(const std::vector<std::string>& environment, const std::string& name) {
+  for (const std::string& entry : environment) {
+    if (entry.starts_with(name + "=")) return entry.substr(name.size() + 1);
+  }
+  return "";
+}
+
+// A method of the extension called by another program of the session's user, through gdbus:
+// its output and errors.
+std::string CallAsOtherProgram(const RealSession& session, const std::string& method,
+                               const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> argv{"gdbus",
+                                "call",
+                                "--session",
+                                "--dest",
+                                "org.gnome.Shell",
+                                "--object-path",
+                                ShellExtensionChannel::kPath,
+                                "--method",
+                                std::string(ShellExtensionChannel::kInterface) + "." + method};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::string command;
+  for (const std::string& argument : argv) command += " '" + argument + "'";
+  return session.RunAsUser({"sh", "-c", command + " 2>&1; true"});
+}
+
+// Runs the main thread's default context, where the channel's answers come, until the condition
+// holds.
+bool Until(const std::function<bool()>& condition) {
+  return WaitUntil(
+      [&] {
+        while (g_main_context_iteration(nullptr, FALSE) != FALSE) {
+        }
+        return condition();
+      },
+      seconds(30));
+}
+
+TEST(GnomeWindowsExtensionTest, OnlyPlovixSeesAndMinimisesTheShellsWindows) {
+  RealSession session(DesktopKind::GnomeWithWindowsExtension);
+  ASSERT_TRUE(WaitUntil([&] {
+    return session.Eval(
+               "(Main.extensionManager.lookup('windows@plovix.app') || "
+               "{state: -1}).state") == "1";
+  })) << "the extension is not enabled:\n"
+      << session.SessionLog();
+
+  const auto window = session.StartAsUser(
+      {"env", "GDK_BACKEND=wayland", "gjs", "-c", kWindowScript}, session.Home() / "window.log");
+  std::string ids;
+  ASSERT_TRUE(WaitUntil([&] { return (ids = OfTestWindow(session, "String(w.get_id())")) != "[]"; },
+                        seconds(30)))
+      << Support::ReadFile(session.Home() / "window.log");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(ids, match, std::regex(R"re(\["([0-9]+)"\])re"))) << ids;
+  const std::string id = match[1];
+  ASSERT_EQ(
+      OfTestWindow(session, "w.get_client_type() === imports.gi.Meta.WindowClientType.WAYLAND"),
+      "[true]")
+      << "the test window is not a native Wayland window";
+  ASSERT_EQ(OfTestWindow(session, "w.minimized"), "[false]");
+
+  // Plovix's channel from this process, whose other connection owns Plovix's name only later.
+  const std::string address = Variable(session.Environment(), "DBUS_SESSION_BUS_ADDRESS");
+  ASSERT_FALSE(address.empty());
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  Platform::Linux::SessionBus bus;
+  Log log;
+  std::vector<std::string> notices;
+  ShellExtensionChannel channel(
+      bus, log, [&](const std::string& title, const std::string&) { notices.push_back(title); });
+
+  // (a) While Plovix does not run, nobody is answered, its channel neither.
+  EXPECT_FALSE(channel.Windows().has_value());
+  EXPECT_TRUE(channel.Minimise({id}).empty());
+  const SessionBusClient holder(address);
+  const auto owned = holder.Call(
+      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", "app.plovix.Plovix", 4U), G_VARIANT_TYPE("(u)"));
+  ASSERT_TRUE(owned);
+  guint32 result = 0;
+  g_variant_get(owned.get(), "(u)", &result);
+  ASSERT_EQ(result, 1U) << "this process does not own Plovix's name";
+  // Another program of the same user, while Plovix runs.
+  const std::string listed = CallAsOtherProgram(session, "ListWindows");
+  EXPECT_NE(listed.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find(kTitle), std::string::npos) << listed;
+  const std::string minimised = CallAsOtherProgram(session, "Minimize", {"[\"" + id + "\"]"});
+  EXPECT_NE(minimised.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos)
+      << minimised;
+  EXPECT_EQ(OfTestWindow(session, "w.minimized"), "[false]");
+
+  // (b) Plovix: the owner's process.
+  ASSERT_TRUE(channel.Ready()) << session.SessionLog();
+  EXPECT_TRUE(notices.empty());
+  const auto windows = channel.Windows();
+  ASSERT_TRUE(windows.has_value());
+  const auto shown = std::find_if(windows->begin(), windows->end(),
+                                  [&](const ChannelWindow& each) { return each.id == id; });
+  ASSERT_NE(shown, windows->end());
+  EXPECT_EQ(shown->facts.title, kTitle);
+  EXPECT_FALSE(shown->minimised);
+  EXPECT_NE(shown->pid, 0U);
+
+  std::vector<std::vector<ChannelWindow>> calls;
+  channel.Watch([&](const std::vector<ChannelWindow>& now) { calls.push_back(now); });
+  ASSERT_TRUE(Until([&] { return !calls.empty(); }));
+  const auto minimisedNow = [&](bool minimised) {
+    return Until([&] {
+      if (calls.empty()) return false;
+      return std::any_of(calls.back().begin(), calls.back().end(), [&](const ChannelWindow& each) {
+        return each.id == id && each.minimised == minimised;
+      });
+    });
+  };
+
+  EXPECT_EQ(channel.Minimise({id, "not a number"}), std::vector<std::string>{id});
+  EXPECT_EQ(OfTestWindow(session, "w.minimized"), "[true]");
+  EXPECT_TRUE(minimisedNow(true)) << "the watch did not hear of the window minimised";
+  EXPECT_TRUE(channel.Minimise({id}).empty()) << "minimised twice";
+
+  EXPECT_EQ(channel.Unminimise({id}), std::vector<std::string>{id});
+  EXPECT_EQ(OfTestWindow(session, "w.minimized"), "[false]");
+  EXPECT_TRUE(minimisedNow(false)) << "the watch did not hear of the window shown again";
+  EXPECT_TRUE(channel.Unminimise({id}).empty()) << "shown again twice";
+  channel.Watch({});
+}
+
+}  // namespace
+}  // namespace Sessions
