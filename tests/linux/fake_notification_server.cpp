@@ -13,6 +13,12 @@ constexpr const char* kIntrospection = R"(<node>
       <arg type="a{sv}" direction="in"/><arg type="u" direction="out"/>
     </method>
     <method name="UnInhibit"><arg type="u" direction="in"/></method>
+    <method name="Notify">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
+      <arg type="u" direction="out"/>
+    </method>
   </interface>
 </node>)";
 
@@ -50,6 +56,15 @@ GVariant* FakeNotificationServer::Answer(const FakeDBusService::Call& call) {
     mCalls.push_back(std::string("Inhibit ") + entry + " / " + reason);
     *call.replyDelay = mInhibitDelay;
     return g_variant_new("(u)", kCookie);
+  }
+  if (method == "Notify") {
+    const gchar* application = nullptr;
+    const gchar* summary = nullptr;
+    const gchar* body = nullptr;
+    g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &application, nullptr, nullptr, &summary,
+                  &body, nullptr, nullptr, nullptr);
+    mCalls.push_back(std::string("Notify ") + application + " / " + summary + " / " + body);
+    return g_variant_new("(u)", 1U);
   }
   std::uint32_t cookie = 0;
   g_variant_get(parameters, "(u)", &cookie);

@@ -11,8 +11,8 @@
 namespace Support {
 
 // A notification server made for the tests: it owns org.freedesktop.Notifications and records
-// Inhibit and UnInhibit. With inhibitions false it does not list the capability, as older
-// servers do. A slow one answers Inhibit only that much later.
+// Inhibit, UnInhibit and Notify (application, summary and body). With inhibitions false it does not
+// list the capability, as older servers do. A slow one answers Inhibit only that much later.
 class FakeNotificationServer {
  public:
   explicit FakeNotificationServer(

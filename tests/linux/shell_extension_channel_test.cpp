@@ -16,6 +16,7 @@
 
 #include "desktop/desktop_session.h"
 #include "linux/fake_dbus_service.h"
+#include "linux/fake_notification_server.h"
 #include "linux/linux_session.h"
 
 namespace Platform::Linux {
@@ -255,6 +256,17 @@ TEST_F(ShellExtensionChannelTest, TheUserIsToldOnceToLogInAgainWhenTheShellCanno
   ASSERT_EQ(recorder.log.size(), 2U);
   EXPECT_NE(recorder.log[0].find("state is 6"), std::string::npos) << recorder.log[0];
   EXPECT_NE(recorder.log[1].find("not known to the shell"), std::string::npos) << recorder.log[1];
+}
+
+TEST_F(ShellExtensionChannelTest, TheNoticeIsADesktopNotificationOfPlovixUnlessToldOtherwise) {
+  Support::FakeNotificationServer notifications(false);
+  ShellExtensionChannel plain(bus, recorder);
+  FakeShell shell(std::nullopt);
+  plain.Ready();
+  const std::vector<std::string> expected{
+      "Notify Plovix / Plovix needs a new login / To hide other apps and see slide shows on this "
+      "desktop, log out and log in again once."};
+  EXPECT_TRUE(WaitUntil([&] { return notifications.Calls() == expected; }));
 }
 
 TEST_F(ShellExtensionChannelTest, WatchHearsOnlyTheShellAndNothingOnceItHasGone) {

@@ -56,7 +56,10 @@ TEST(PackageInstallTest, InstallsRunsLaunchesAtLoginAndRemovesCleanly) {
   }
   for (const char* file :
        {"/usr/bin/plovix", "/usr/share/applications/plovix.desktop",
-        "/usr/share/metainfo/app.plovix.Plovix.metainfo.xml", "/usr/share/man/man1/plovix.1.gz"}) {
+        "/usr/share/metainfo/app.plovix.Plovix.metainfo.xml", "/usr/share/man/man1/plovix.1.gz",
+        "/usr/share/gnome-shell/extensions/windows@plovix.app/metadata.json",
+        "/usr/share/gnome-shell/extensions/windows@plovix.app/extension.js",
+        "/usr/share/gnome-shell/extensions/windows@plovix.app/windows_service.js"}) {
     EXPECT_NE(std::find(files.begin(), files.end(), fs::path(file)), files.end()) << file;
   }
   // The desktop services module, in the architecture's folder of private libraries.

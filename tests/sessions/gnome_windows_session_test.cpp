@@ -154,6 +154,21 @@ TEST(GnomeWindowsExtensionTest, OnlyPlovixSeesAndMinimisesTheShellsWindows) {
   EXPECT_FALSE(shown->minimised);
   EXPECT_NE(shown->pid, 0U);
 
+  // Of a longer list of ids, those past the first kMaxWindows are not looked at.
+  GVariantBuilder many;
+  g_variant_builder_init(&many, G_VARIANT_TYPE("as"));
+  for (std::size_t i = 0; i < ShellExtensionChannel::kMaxWindows; ++i) {
+    g_variant_builder_add(&many, "s", "1");
+  }
+  g_variant_builder_add(&many, "s", id.c_str());
+  const auto ignored = holder.Call(ShellExtensionChannel::kShell, ShellExtensionChannel::kPath,
+                                   ShellExtensionChannel::kInterface, "Minimize",
+                                   g_variant_new("(as)", &many), G_VARIANT_TYPE("(as)"));
+  ASSERT_TRUE(ignored);
+  const Platform::Linux::GVariantPtr changed(g_variant_get_child_value(ignored.get(), 0));
+  EXPECT_EQ(g_variant_n_children(changed.get()), 0U);
+  EXPECT_EQ(OfTestWindow(session, "w.minimized"), "[false]");
+
   std::vector<std::vector<ChannelWindow>> calls;
   channel.Watch([&](const std::vector<ChannelWindow>& now) { calls.push_back(now); });
   ASSERT_TRUE(Until([&] { return !calls.empty(); }));
