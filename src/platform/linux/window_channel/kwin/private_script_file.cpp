@@ -12,9 +12,16 @@
 namespace Platform::Linux {
 namespace {
 
+// The user's runtime folder as the environment says it now (GLib keeps the first it read), or
+// GLib's private stand-in for it.
+std::string RuntimeFolder() {
+  const gchar* runtime = g_getenv("XDG_RUNTIME_DIR");
+  return runtime != nullptr && runtime[0] == '/' ? runtime : g_get_user_runtime_dir();
+}
+
 // The folder, made where it is missing; one that another user could enter or replace is refused.
 std::optional<std::string> PrivateFolder() {
-  const std::string folder = std::string(g_get_user_runtime_dir()) + "/plovix";
+  const std::string folder = RuntimeFolder() + "/plovix";
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
   struct stat status {};
   if (::lstat(folder.c_str(), &status) != 0) return std::nullopt;
