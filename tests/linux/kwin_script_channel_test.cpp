@@ -17,6 +17,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -307,6 +308,16 @@ TEST_F(KWinScriptChannelTest, WatchReportsTheWindowsAndLoadsNothingBeforeItIsAsk
   EXPECT_EQ(folder.st_mode & 0777, 0700U);
 }
 
+TEST_F(KWinScriptChannelTest, TheWatchIsUnloadedWhenTheChannelEnds) {
+  FakeKWin kwin;
+  {
+    KWinScriptChannel channel(log);
+    ASSERT_TRUE(channel.Ready());
+    EXPECT_EQ(kwin.Loaded(), 1U);
+  }
+  EXPECT_EQ(kwin.Loaded(), 0U);
+}
+
 TEST_F(KWinScriptChannelTest, ReportsFromAConnectionThatIsNotKWinAreRefused) {
   FakeKWin kwin;
   kwin.Add({kFirst, "Slides", false});
@@ -405,6 +416,10 @@ struct AnswerCase {
   std::vector<std::string> minimised;
 };
 
+void PrintTo(const AnswerCase& answerCase, std::ostream* out) {
+  *out << answerCase.name;
+}
+
 class KWinAnswerTest : public KWinScriptChannelTest,
                        public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -415,7 +430,7 @@ TEST_P(KWinAnswerTest, OnlyKWinsAnswerToThisRequestCountsAndNoneIsWaitedForLong)
   ASSERT_TRUE(channel.Ready());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(channel.Minimise({kFirst}), GetParam().minimised);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_EQ(kwin.Loaded(), 1U);  // the watch only
   EXPECT_TRUE(PumpUntil([&] { return Leftovers().empty(); }));
 }

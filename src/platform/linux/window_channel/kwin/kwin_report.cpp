@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 namespace Platform::Linux {
 namespace {
@@ -94,12 +95,14 @@ std::optional<std::vector<std::string>> ReadKWinIds(std::string_view json,
                                                     const std::vector<std::string>& asked) {
   const std::optional<nlohmann::json> array = ArrayOf(json);
   if (!array) return std::nullopt;
+  std::set<std::string> left(asked.begin(), asked.end());
   std::vector<std::string> ids;
   for (const nlohmann::json& item : *array) {
     if (!item.is_string()) continue;
-    const std::string& id = item.get_ref<const std::string&>();
-    const bool wanted = std::find(asked.begin(), asked.end(), id) != asked.end();
-    if (wanted && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    const auto id = left.find(item.get_ref<const std::string&>());
+    if (id == left.end()) continue;
+    ids.push_back(*id);
+    left.erase(id);
   }
   return ids;
 }

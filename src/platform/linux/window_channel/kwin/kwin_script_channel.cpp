@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 #include "platform/linux/dbus/gdbus_call.h"
@@ -293,11 +294,10 @@ std::optional<std::string> KWinScriptChannel::State::Ask(const std::string& acti
 std::vector<std::string> KWinScriptChannel::State::Act(const std::string& action,
                                                        const std::vector<std::string>& ids) {
   std::vector<std::string> valid;
+  std::set<std::string> seen;
   for (const std::string& id : ids) {
     if (valid.size() >= kMaxWindows) break;
-    if (IsKWinWindowId(id) && std::find(valid.begin(), valid.end(), id) == valid.end()) {
-      valid.push_back(id);
-    }
+    if (IsKWinWindowId(id) && seen.insert(id).second) valid.push_back(id);
   }
   if (valid.size() < ids.size()) {
     log.Write("KWin channel: " + std::to_string(ids.size() - valid.size()) +
