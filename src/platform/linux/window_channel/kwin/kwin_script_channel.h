@@ -23,6 +23,7 @@ class KWinScriptChannel : public WindowChannel {
   KWinScriptChannel& operator=(const KWinScriptChannel&) = delete;
 
   std::string_view Name() const override { return "kwin"; }
+  std::string_view Service() const override { return "org.kde.KWin"; }
   bool Ready() override;
   std::optional<std::vector<ChannelWindow>> Windows() override;
   std::vector<std::string> Minimise(const std::vector<std::string>& ids) override;
