@@ -27,8 +27,9 @@ enum class Tell {
 };
 
 struct Program {
-  // Matched against the instance and the class, in any case: whole names, or the start of a
-  // name where the program's class carries its version or a suffix. Unused places are empty.
+  // Matched against the instance and the class (on Wayland, the application id the desktop gives
+  // and the class where there is one), in any case: whole names, or the start of a name where the
+  // program's class carries its version or a suffix. Unused places are empty.
   std::array<std::string_view, 3> names;
   bool prefix;
   Tell tell;
@@ -55,14 +56,20 @@ constexpr std::array kPrograms{
     // left on the screen also where pdfpc shows them in windows.
     Program{{"pdfpc"}, false, Tell::Nothing, {}, kPresentation, kKept},
     // pympress: its content window and its presenter window, as pdfpc's in full screen.
-    Program{{"pympress"}, false, Tell::Nothing, {}, kPresentation, kOther},
+    Program{{"pympress", "io.github.pympress"}, false, Tell::Nothing, {}, kPresentation, kOther},
     // Okular: the presentation is a window of its own; the main window, which has a full-screen
     // view too, is a KDE main window with the role "okular::Shell#1" and the like.
-    Program{{"okular"}, false, Tell::NotMainRole, "okular::shell", kPresentation, kOther},
+    // On Wayland no window has a role: there its main window's full-screen view counts too.
+    Program{{"okular", "org.kde.okular"},
+            false,
+            Tell::NotMainRole,
+            "okular::shell",
+            kPresentation,
+            kOther},
     // Evince and its forks Atril (MATE) and Xreader (Cinnamon): presentation mode is the document
     // window in full screen, with the same class, title and role as the plain full-screen view,
     // so either counts.
-    Program{{"evince"}, false, Tell::Nothing, {}, kPresentation, kOther},
+    Program{{"evince", "org.gnome.evince"}, false, Tell::Nothing, {}, kPresentation, kOther},
     Program{{"atril"}, false, Tell::Nothing, {}, kPresentation, kOther},
     Program{{"xreader"}, false, Tell::Nothing, {}, kPresentation, kOther},
     // Impressive: an SDL window whose class is the Python interpreter's, or SDL's default.

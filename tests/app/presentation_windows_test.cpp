@@ -94,6 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"VideoPlayer", {"mpv", "mpv", "talk.mp4 - mpv", "", true}, kOther},
         WindowCase{
             "ProgramOfASimilarName", {"impress", "Impress", "Presenting: talk", "", true}, kOther},
+        // As the window channels report native Wayland windows: the application id as the
+        // instance and, where the desktop gives one, as the class; no role.
+        WindowCase{"OkularOnWayland",
+                   {"org.kde.okular", "org.kde.okular", "talk.pdf \xe2\x80\x93 Okular", "", true},
+                   kPresentation},
+        WindowCase{"EvinceOnWayland",
+                   {"org.gnome.Evince", "org.gnome.Evince", "talk.pdf", "", true},
+                   kPresentation},
+        WindowCase{"EvinceOnWaylandWithoutClass",
+                   {"org.gnome.Evince", "", "talk.pdf", "", true},
+                   kPresentation},
+        WindowCase{"PympressOnWayland",
+                   {"io.github.pympress", "", "Pympress Content", "", true},
+                   kPresentation},
+        WindowCase{"PdfpcOnWayland", {"pdfpc", "pdfpc", "", "", true}, kPresentation},
+        WindowCase{"AppIdThatStartsLikeEvince",
+                   {"org.gnome.Evince.Devel", "", "talk.pdf", "", true},
+                   kOther},
         WindowCase{"NothingKnown", {"", "", "", "", true}, kOther}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 

@@ -232,6 +232,14 @@ void FakeDBusService::Emit(const std::string& interface, const std::string& sign
   g_dbus_connection_flush_sync(mState->bus, nullptr, nullptr);
 }
 
+void FakeDBusService::Send(const std::string& destination, const std::string& path,
+                           const std::string& interface, const std::string& method,
+                           GVariant* parameters) const {
+  g_dbus_connection_call(mState->bus, destination.c_str(), path.c_str(), interface.c_str(),
+                         method.c_str(), parameters, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1,
+                         nullptr, nullptr, nullptr);
+}
+
 void FakeDBusService::Settle() const {
   // A reply is sent as its handler returns, on the service's loop: after it, this runs there.
   std::promise<void> done;

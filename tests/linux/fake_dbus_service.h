@@ -64,6 +64,10 @@ class FakeDBusService {
   bool HasOwner(const std::string& name) const;
   // Sends a signal of the object to every listener, as the name's owner.
   void Emit(const std::string& interface, const std::string& signal, GVariant* parameters) const;
+  // Calls a method of another connection as the name's owner, without waiting for its reply; from
+  // any thread, a handler's included. The parameters are taken.
+  void Send(const std::string& destination, const std::string& path, const std::string& interface,
+            const std::string& method, GVariant* parameters) const;
   // Once this returns, the bus has the replies given and the signals sent so far.
   void Settle() const;
   // How many replies are held back now (delayed ones not yet sent, and those never sent).

@@ -13,13 +13,15 @@ namespace {
 
 class FakeServices : public Platform::Linux::DesktopServices,
                      public Platform::ScriptEngine,
-                     public Platform::ScreenKeeper {
+                     public Platform::ScreenKeeper,
+                     public Platform::PresentationWatcher {
  public:
   explicit FakeServices(Platform::DebugLog& log) : mLog(log) {}
 
   Platform::ScriptEngine& Engine() override { return *this; }
   Platform::ScreenKeeper& Keeper() override { return *this; }
   void RestoreLeftovers() override { mLog.Write("restore"); }
+  Platform::PresentationWatcher& WindowPresentations() override { return *this; }
   std::optional<bool> GnomePrefersDark() override {
     mLog.Write("colour scheme");
     return true;
@@ -33,6 +35,9 @@ class FakeServices : public Platform::Linux::DesktopServices,
     return true;
   }
   void Release() override { mLog.Write("release"); }
+  void SetEventReceiver(Platform::PresentationEvents* receiver) override {
+    mLog.Write(receiver != nullptr ? "watch windows" : "stop watching windows");
+  }
 
  private:
   Platform::DebugLog& mLog;

@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "fakes/fake_debug_log.h"
+#include "platform/linux/module_window_presentations.h"
 #include "fakes/fake_files.h"
 #include "support/temporary_folder.h"
 
@@ -57,6 +58,28 @@ TEST_F(LazyDesktopServicesTest, NothingIsLoadedUntilAServiceIsNeededAndThenOnce)
   ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
   EXPECT_EQ(services.GnomePrefersDark(), true);
   EXPECT_EQ(log.lines, (Lines{"created", "run script on", "keep on", "release", "colour scheme"}));
+  EXPECT_EQ(told, Lines{});
+}
+
+// The automatic switch's watcher of the module's windows loads the module only once reports are
+// wanted, and stops them when they are no longer.
+TEST_F(LazyDesktopServicesTest, WindowPresentationsLoadTheModuleOnlyForAReceiver) {
+  struct : PresentationEvents {
+    void PresentationStarted(PresentationId) override {}
+    void PresentationEnded(PresentationId) override {}
+  } receiver;
+  LazyDesktopServices services = Services({PLOVIX_FAKE_MODULE});
+  {
+    ModuleWindowPresentations watcher(services);
+    watcher.SetEventReceiver(nullptr);
+    EXPECT_EQ(log.lines, Lines{});
+    watcher.SetEventReceiver(&receiver);
+  }
+  EXPECT_EQ(log.lines, (Lines{"created", "watch windows", "stop watching windows"}));
+
+  LazyDesktopServices none = Services({folder.Path() / "absent.so"});
+  ModuleWindowPresentations nothing(none);
+  nothing.SetEventReceiver(&receiver);
   EXPECT_EQ(told, Lines{});
 }
 

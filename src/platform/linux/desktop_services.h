@@ -4,6 +4,7 @@
 
 #include "platform/debug_log.h"
 #include "platform/files.h"
+#include "platform/presentation_watcher.h"
 #include "platform/screen_keeper.h"
 #include "platform/script_engine.h"
 #include "platform/window_facts.h"
@@ -24,6 +25,9 @@ class DesktopServices {
   virtual ScreenKeeper& Keeper() = 0;
   // Puts back what an earlier run left changed; never throws.
   virtual void RestoreLeftovers() = 0;
+  // The presentations that the window channels show (on Wayland, where the desktop tells Plovix of
+  // other programs' windows); none is reported elsewhere.
+  virtual PresentationWatcher& WindowPresentations() = 0;
   // GNOME's colour scheme: true for "prefer-dark", false for "prefer-light", none otherwise.
   virtual std::optional<bool> GnomePrefersDark() = 0;
 };

@@ -70,6 +70,11 @@ void LazyDesktopServices::RestoreLeftovers(const fs::path& journal) {
   if (DesktopServices* services = Services()) services->RestoreLeftovers();
 }
 
+PresentationWatcher* LazyDesktopServices::WindowPresentations() {
+  DesktopServices* services = Services();
+  return services != nullptr ? &services->WindowPresentations() : nullptr;
+}
+
 std::optional<bool> LazyDesktopServices::GnomePrefersDark() {
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
   if (desktop == nullptr || std::string_view(desktop).find("GNOME") == std::string_view::npos) {

@@ -36,6 +36,9 @@ class LazyDesktopServices : public ScriptEngine, public ScreenKeeper {
 
   // Restores what an earlier run left changed, loading the module only if a journal is there.
   void RestoreLeftovers(const std::filesystem::path& journal);
+  // The module's watcher of the windows its channels show, loading the module; none when it cannot
+  // be loaded.
+  PresentationWatcher* WindowPresentations();
   // GNOME's own colour scheme in a GNOME session; none elsewhere, without loading the module.
   std::optional<bool> GnomePrefersDark();
 

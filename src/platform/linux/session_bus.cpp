@@ -31,6 +31,19 @@ bool SessionBus::HasOwner(const std::string& name) const {
   return NameHasOwner(Connection(), kWaitMs, name);
 }
 
+std::string SessionBus::OwnerIdentity(const std::string& name) const {
+  GDBusConnection* connection = Connection();
+  if (connection == nullptr) return {};
+  const GVariantPtr reply =
+      CallAndWait(connection, kWaitMs, kBus, "/org/freedesktop/DBus", kBus, "GetNameOwner",
+                  g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(s)"));
+  if (!reply) return {};
+  const gchar* owner = nullptr;
+  g_variant_get(reply.get(), "(&s)", &owner);
+  const gchar* bus = g_dbus_connection_get_guid(connection);
+  return std::string(bus != nullptr ? bus : "") + " " + owner;
+}
+
 bool SessionBus::Start(const std::string& name) const {
   if (HasOwner(name)) return true;
   const GVariantPtr reply = CallAndWait(

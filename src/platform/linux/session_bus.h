@@ -21,6 +21,10 @@ class SessionBus {
   // Whether a running program owns the name; a name that is only activatable does not count, so
   // that no desktop's service is started on another desktop.
   bool HasOwner(const std::string& name) const;
+  // The unique name of the connection that owns the name, behind the bus's own id: what tells
+  // this very owner from any other, also one on another bus that got the same unique name. Empty
+  // when the name has no owner or the bus cannot be reached.
+  std::string OwnerIdentity(const std::string& name) const;
   // Whether the name has an owner now, starting its service if it is activatable: only for a
   // service the user's desktop is known to have, such as the one that holds a setting Plovix
   // must put back. Starting a service may take a few seconds.

@@ -9,6 +9,7 @@
 #include "platform/linux/presentation/x11_other_windows.h"
 #include "platform/linux/presentation/xfconf_change.h"
 #include "platform/linux/session_bus.h"
+#include "platform/linux/window_channel/channel_other_windows.h"
 
 namespace Platform::Linux {
 namespace {
@@ -21,7 +22,7 @@ void Add(std::vector<std::unique_ptr<DesktopChange>>& changes, Arguments&&... ar
 }  // namespace
 
 LinuxScriptEngine::LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& journal, DebugLog& log,
-                                     const WindowJudge& judge)
+                                     const WindowJudge& judge, std::vector<WindowChannel*> channels)
     : mJournal(journal), mLog(log), mBus(std::make_unique<SessionBus>()) {
   const auto fixed = [&](Changes& changes, const char* schema, const char* key, GVariant* value) {
     changes.push_back(std::make_unique<GSettingsChange>(
@@ -44,10 +45,17 @@ LinuxScriptEngine::LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& jour
   fixed(mDesktopIcons, "org.nemo.desktop", "desktop-layout", g_variant_new_string("false::false"));
   fixed(mDesktopIcons, "org.mate.background", "show-desktop-icons", g_variant_new_boolean(FALSE));
 
+  std::unique_ptr<DesktopChange> withoutChannel;
   if (x11 != nullptr) {
-    Add<X11OtherWindows>(mOtherWindows, journal, log, x11, judge);
+    withoutChannel = std::make_unique<X11OtherWindows>(journal, log, x11, judge);
   } else {
-    Add<KWinShowDesktop>(mOtherWindows, *mBus);
+    withoutChannel = std::make_unique<KWinShowDesktop>(*mBus);
+  }
+  if (channels.empty()) {
+    mOtherWindows.push_back(std::move(withoutChannel));
+  } else {
+    Add<ChannelOtherWindows>(mOtherWindows, journal, log, *mBus, std::move(channels), judge,
+                             std::move(withoutChannel));
   }
 }
 

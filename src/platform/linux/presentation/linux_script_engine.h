@@ -8,6 +8,7 @@
 #include "platform/debug_log.h"
 #include "platform/linux/presentation/desktop_change.h"
 #include "platform/linux/presentation/restore_journal.h"
+#include "platform/linux/window_channel/window_channel.h"
 #include "platform/script_engine.h"
 #include "platform/window_facts.h"
 
@@ -22,9 +23,11 @@ class SessionBus;
 class LinuxScriptEngine : public ScriptEngine {
  public:
   // The X11 connection to find the other windows on: Qt's own, or none (Wayland, no display);
-  // the windows that the judge leaves on the screen are not minimised.
+  // the windows that the judge leaves on the screen are not minimised. On Wayland the window
+  // channels given (which outlive this) reach every window; where none is ready, X11's windows
+  // are still minimised, or else KWin shows the desktop.
   LinuxScriptEngine(xcb_connection_t* x11, RestoreJournal& journal, DebugLog& log,
-                    const WindowJudge& judge = {});
+                    const WindowJudge& judge = {}, std::vector<WindowChannel*> channels = {});
   ~LinuxScriptEngine() override;
 
   void Run(ScriptId id, std::string_view source) override;

@@ -43,6 +43,9 @@ class WindowChannel {
 
   // Its name in the restore journal and the debug log ("kwin", "gnome-shell").
   virtual std::string_view Name() const = 0;
+  // The well-known bus name of the desktop part it talks to ("org.kde.KWin", "org.gnome.Shell"):
+  // its owner is the one peer whose windows the channel's ids name.
+  virtual std::string_view Service() const = 0;
   // Whether the channel can be used now: its desktop runs it, and what it loads there is loaded.
   virtual bool Ready() = 0;
   // The normal windows now, at most kMaxWindows; none when the channel did not answer.

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include "platform/linux/module_window_presentations.h"
+#include "platform/linux/wayland_session.h"
 #include "platform/linux/wiring/bus_remote_control.h"
 #include "platform/linux/wiring/chosen_services.h"
 #include "platform/linux/wiring/desktop_presentation_watchers.h"
@@ -53,6 +55,9 @@ std::unique_ptr<RemoteControl> LinuxWiring::MakeRemoteControl(RemoteEntries entr
 
 void LinuxWiring::WatchPresentations(PresentationWatchers& watchers) {
   WatchDesktopPresentations(watchers, mX11, mJudge, mDebugLog);
+  // On Wayland a presentation program's window is seen only through the desktop's window manager,
+  // by the desktop services module: loaded once the automatic switch wants to know.
+  if (IsWaylandSession()) watchers.Add(std::make_unique<ModuleWindowPresentations>(mDesktop));
 }
 
 }  // namespace Linux
