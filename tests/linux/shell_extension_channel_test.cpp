@@ -168,9 +168,8 @@ bool Until(const std::function<bool()>& condition) {
 class ShellExtensionChannelTest : public ::testing::Test {
  protected:
   Support::LinuxSession session;
-  SessionBus bus;
   Recorder recorder;
-  ShellExtensionChannel channel{bus, recorder, recorder.Notify()};
+  ShellExtensionChannel channel{recorder, recorder.Notify()};
 };
 
 TEST_F(ShellExtensionChannelTest, ListIsReadAndBounded) {
@@ -260,7 +259,7 @@ TEST_F(ShellExtensionChannelTest, TheUserIsToldOnceToLogInAgainWhenTheShellCanno
 
 TEST_F(ShellExtensionChannelTest, TheNoticeIsADesktopNotificationOfPlovixUnlessToldOtherwise) {
   Support::FakeNotificationServer notifications(false);
-  ShellExtensionChannel plain(bus, recorder);
+  ShellExtensionChannel plain(recorder);
   FakeShell shell(std::nullopt);
   plain.Ready();
   const std::vector<std::string> expected{

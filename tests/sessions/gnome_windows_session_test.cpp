@@ -116,11 +116,10 @@ TEST(GnomeWindowsExtensionTest, OnlyPlovixSeesAndMinimisesTheShellsWindows) {
   const std::string address = Variable(session.Environment(), "DBUS_SESSION_BUS_ADDRESS");
   ASSERT_FALSE(address.empty());
   ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-  Platform::Linux::SessionBus bus;
   Log log;
   std::vector<std::string> notices;
   ShellExtensionChannel channel(
-      bus, log, [&](const std::string& title, const std::string&) { notices.push_back(title); });
+      log, [&](const std::string& title, const std::string&) { notices.push_back(title); });
 
   // (a) While Plovix does not run, nobody is answered, its channel neither.
   EXPECT_FALSE(channel.Windows().has_value());

@@ -34,11 +34,11 @@ GVariant* IdList(const std::vector<std::string>& ids, std::vector<std::string>& 
 
 }  // namespace
 
-ShellExtensionChannel::ShellExtensionChannel(const SessionBus& bus, DebugLog& log, Notify notify)
-    : mBus(bus), mLog(log), mNotify(std::move(notify)), mCancellable(g_cancellable_new()) {
+ShellExtensionChannel::ShellExtensionChannel(DebugLog& log, Notify notify)
+    : mLog(log), mNotify(std::move(notify)), mCancellable(g_cancellable_new()) {
   if (!mNotify) {
-    mNotify = [&bus](const std::string& title, const std::string& body) {
-      ShowDesktopNotification(bus, title, body);
+    mNotify = [this](const std::string& title, const std::string& body) {
+      ShowDesktopNotification(mBus, title, body);
     };
   }
 }

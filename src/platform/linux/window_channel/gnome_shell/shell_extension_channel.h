@@ -28,12 +28,13 @@ class ShellExtensionChannel : public WindowChannel {
   using Notify = std::function<void(const std::string& title, const std::string& body)>;
 
   // Asks nothing of the shell before the first call that needs it.
-  ShellExtensionChannel(const SessionBus& bus, DebugLog& log, Notify notify = {});
+  explicit ShellExtensionChannel(DebugLog& log, Notify notify = {});
   ~ShellExtensionChannel() override;
   ShellExtensionChannel(const ShellExtensionChannel&) = delete;
   ShellExtensionChannel& operator=(const ShellExtensionChannel&) = delete;
 
   std::string_view Name() const override { return "gnome-shell"; }
+  std::string_view Service() const override { return kShell; }
   bool Ready() override;
   std::optional<std::vector<ChannelWindow>> Windows() override;
   std::vector<std::string> Minimise(const std::vector<std::string>& ids) override;
@@ -56,7 +57,7 @@ class ShellExtensionChannel : public WindowChannel {
   void Answered(GVariant* reply);
   void Tell(const std::vector<ChannelWindow>& windows);
 
-  const SessionBus& mBus;
+  SessionBus mBus;
   DebugLog& mLog;
   Notify mNotify;
   std::string mCheckedOwner;
