@@ -164,7 +164,6 @@ const DesktopFacts& Facts(DesktopKind kind) {
     DesktopFacts facts = kGnome;
     facts.name = "GNOMEWithWindowsExtension";
     facts.preparation = GnomeShell::Settings(true, true);
-    facts.windowsExtension = true;
     return facts;
   }();
   switch (kind) {
@@ -210,8 +209,12 @@ RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
                   mRoot / "data/dbus-1/services/org.freedesktop.Notifications.service");
   }
   Support::WriteFile(mRoot / "bus.conf", kBusConfiguration);
-  if (Desktop().wayland) GnomeShell::InstallProbe(mRoot / "data");
-  if (Desktop().windowsExtension) GnomeShell::InstallWindowsExtension(mRoot / "data");
+  if (Desktop().wayland) {
+    GnomeShell::InstallProbe(mRoot / "data");
+    // As on a machine where Plovix is installed: the shell finds its extension at the start of the
+    // session, and Plovix enables it when it needs it.
+    GnomeShell::InstallWindowsExtension(mRoot / "data");
+  }
   if (Desktop().gnomeSession) {
     GnomeShell::InstallSession(mRoot / "config", mRoot / "data", mRoot / "session-autostart");
   }

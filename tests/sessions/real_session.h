@@ -16,8 +16,8 @@ namespace Sessions {
 // GnomeWithoutTray: GNOME Shell without the AppIndicator extension, which shows no status icons.
 // GnomeSession: GNOME Shell started by gnome-session, with gnome-settings-daemon's screen saver
 // proxy. GnomeTwoMonitors: GNOME Shell with two virtual monitors side by side.
-// GnomeWithWindowsExtension: GNOME Shell with Plovix's own extension, found and enabled at its
-// start.
+// Every GNOME Shell finds Plovix's own extension at its start (Plovix enables it when it needs it);
+// GnomeWithWindowsExtension has it enabled from the start.
 enum class DesktopKind {
   Xfce,
   Mate,
@@ -43,8 +43,6 @@ struct DesktopFacts {
   bool systemBus = false;
   // Whether gnome-session starts the shell (and only what its session file requires).
   bool gnomeSession = false;
-  // Whether Plovix's shell extension is in the user's extensions, and enabled, before the start.
-  bool windowsExtension = false;
   // Commands run as the user before the session starts.
   std::vector<std::vector<std::string>> preparation{};
   int startSeconds = 45;           // how long a start may take on a loaded machine
