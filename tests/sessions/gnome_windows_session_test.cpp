@@ -192,5 +192,31 @@ TEST(GnomeWindowsExtensionTest, OnlyPlovixSeesAndMinimisesTheShellsWindows) {
   channel.Watch({});
 }
 
+// A shell that found the extension at its start but has it off: Plovix turns it on at its first
+// need, with nothing to tell the user.
+TEST(GnomeWindowsExtensionTest, PlovixEnablesTheExtensionTheShellFoundAtItsStart) {
+  RealSession session(DesktopKind::Gnome);
+  const std::string state =
+      "(Main.extensionManager.lookup('windows@plovix.app') || {state: -1}).state";
+  ASSERT_NE(session.Eval(state), "1");
+  ASSERT_NE(session.Eval(state), "-1") << "the shell did not find the extension";
+  const std::string address = Variable(session.Environment(), "DBUS_SESSION_BUS_ADDRESS");
+  ASSERT_FALSE(address.empty());
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  const SessionBusClient holder(address);
+  ASSERT_TRUE(holder.Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "RequestName", g_variant_new("(su)", "app.plovix.Plovix", 4U),
+                          G_VARIANT_TYPE("(u)")));
+  Log log;
+  std::vector<std::string> notices;
+  ShellExtensionChannel channel(
+      log, [&](const std::string& title, const std::string&) { notices.push_back(title); });
+  EXPECT_TRUE(channel.Ready());
+  EXPECT_EQ(session.Eval(state), "1");
+  EXPECT_TRUE(channel.Windows().has_value());
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(log.lines.empty());
+}
+
 }  // namespace
 }  // namespace Sessions
