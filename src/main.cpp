@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  Platform::ChooseDisplayPlatform();
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Plovix"));
   QApplication::setApplicationVersion(QStringLiteral(PLOVIX_VERSION));

@@ -42,6 +42,10 @@ class SystemWiring {
   virtual void WatchPresentations(PresentationWatchers& watchers) = 0;
 };
 
+// Before the Qt application object exists: the display Qt is to run Plovix on, where the system
+// prefers one; a QT_QPA_PLATFORM of the user's always stands.
+void ChooseDisplayPlatform();
+
 // Needs the Qt application object. Everything handed in outlives the wiring; judge tells what
 // presentation mode makes of a window (a presentation, kept on screen, or another).
 std::unique_ptr<SystemWiring> WireSystem(Files& files, DebugLog& debugLog, MessageBox& messageBox,

@@ -21,6 +21,9 @@ void MacosWiring::WatchPresentations(PresentationWatchers& watchers) {
 
 }  // namespace MacOS
 
+// Qt's Cocoa platform is the only one there.
+void ChooseDisplayPlatform() {}
+
 std::unique_ptr<SystemWiring> WireSystem(Files& /*files*/, DebugLog& /*debugLog*/,
                                          MessageBox& /*messageBox*/, WindowJudge /*judge*/) {
   return std::make_unique<MacOS::MacosWiring>();
