@@ -67,7 +67,6 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandWindowsTest,
 // answered, and Plasma's Do Not Disturb (the notification server's Inhibited) following the mode.
 TEST(KdeWaylandTest, PlovixAnswersItsCommandLineAndTheNotificationsFollowTheMode) {
   RealSession session(DesktopKind::KdeWayland);
-  KeepScreenshotOnFailure(&session);
   const std::string plovix = session.Provide(PLOVIX_EXECUTABLE).string();
   const auto running = session.StartAsUser({plovix}, session.Home() / "plovix.log");
   const auto answer = [&](const char* option) {
