@@ -403,6 +403,9 @@ bool RealSession::JoinXwayland() {
   mSessionEnvironment.push_back("DISPLAY=" + mServer.display);
   mSessionEnvironment.push_back("XAUTHORITY=" + authority);
   mSessionEnvironment.push_back("WAYLAND_DISPLAY=wayland-plovix");
+  // Qt 6 would take the shell's Wayland display where its Wayland platform is installed: the
+  // session's Qt programs stay on Xwayland, as the cases of this shell expect.
+  mSessionEnvironment.push_back("QT_QPA_PLATFORM=xcb");
   RunAsUser({"xhost", "+si:localuser:root"});
   mToolEnvironment = {mPath, "DISPLAY=" + mServer.display, "LANG=C.UTF-8"};
   // Start-up banners ("unsafe mode") would stay on the screen while no input comes.
