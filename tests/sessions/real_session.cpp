@@ -62,6 +62,22 @@ std::vector<pid_t> Marked(const std::string& marker) {
   return pids;
 }
 
+// The X11 display of the session's Xwayland, from its command line; none before it has started.
+std::string XwaylandDisplay(const std::string& marker) {
+  for (const pid_t pid : Marked(marker)) {
+    const fs::path process = fs::path("/proc") / std::to_string(pid);
+    std::ifstream name(process / "comm");
+    std::string program;
+    if (!std::getline(name, program) || program != "Xwayland") continue;
+    std::ifstream file(process / "cmdline", std::ios::binary);
+    std::string argument;
+    while (std::getline(file, argument, '\0')) {
+      if (argument.starts_with(':')) return argument;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 const DesktopFacts& Facts(DesktopKind kind) {
@@ -136,6 +152,29 @@ const DesktopFacts& Facts(DesktopKind kind) {
                        "--object-path", "/org/freedesktop/Notifications", "--method",
                        "org.freedesktop.DBus.Properties.Get", "org.freedesktop.Notifications",
                        "Inhibited"}};
+  // KWin on Wayland alone, as Plasma's start would run it after its wrapper, and of the rest of
+  // Plasma's start what the tests use: the activity manager (plasmashell gives up without it), kded
+  // and its status notifier watcher (a module that Plasma's session manager has it load later, in
+  // its second phase), and plasmashell (panel, desktop and notification server). The activity
+  // manager is started by the bus, as a login's would be.
+  static const DesktopFacts kKdeWayland{
+      .name = "KDEWayland",
+      .session = {"/usr/bin/kwin_wayland", "--virtual", "--xwayland", "--width", "1280", "--height",
+                  "800", "--socket", "wayland-plovix", "--no-lockscreen"},
+      .currentDesktop = "KDE",
+      .wayland = true,
+      .compositor = "org.kde.KWin",
+      .companions = {{{"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                       "--object-path", "/org/freedesktop/DBus", "--method",
+                       "org.freedesktop.DBus.StartServiceByName", "org.kde.ActivityManager", "0"},
+                      "org.kde.ActivityManager"},
+                     {{"kded5"}, "org.kde.kded5"},
+                     {{"gdbus", "call", "--session", "--dest", "org.kde.kded5", "--object-path",
+                       "/kded", "--method", "org.kde.kded5.loadModule", "statusnotifierwatcher"},
+                      "org.kde.StatusNotifierWatcher"},
+                     {{"plasmashell", "--no-respawn"}, "org.freedesktop.Notifications"}},
+      .startSeconds = 90,
+      .doNotDisturb = kKde.doNotDisturb};
   static const DesktopFacts kGnomeWithoutTray = [] {
     DesktopFacts facts = kGnome;
     facts.name = "GNOME without AppIndicator";
@@ -183,6 +222,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       return kGnomeTwoMonitors;
     case DesktopKind::GnomeWithWindowsExtension:
       return kGnomeWithWindowsExtension;
+    case DesktopKind::KdeWayland:
+      return kKdeWayland;
     case DesktopKind::GnomeWithoutTray:
       break;
   }
@@ -209,7 +250,7 @@ RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
                   mRoot / "data/dbus-1/services/org.freedesktop.Notifications.service");
   }
   Support::WriteFile(mRoot / "bus.conf", kBusConfiguration);
-  if (Desktop().wayland) {
+  if (Mutter()) {
     GnomeShell::InstallProbe(mRoot / "data");
     // As on a machine where Plovix is installed: the shell finds its extension at the start of the
     // session, and Plovix enables it when it needs it.
@@ -275,10 +316,17 @@ bool RealSession::StartOnce() {
     mToolEnvironment = {mPath, "DISPLAY=" + mServer.display, "LANG=C.UTF-8"};
     ::Desktop::Run({"xhost", "+si:localuser:nobody"}, mToolEnvironment);
   }
+  // A compositor's clients find its display, the services that the bus starts for them too; the
+  // compositor itself does not take it as the display to show its own windows on.
+  std::vector<std::string> clients = environment;
+  if (Desktop().compositor != nullptr) {
+    clients.push_back("WAYLAND_DISPLAY=" + WaylandSocket().filename().string());
+    clients.push_back("QT_QPA_PLATFORM=wayland");
+  }
   const fs::path socket = mRoot / "runtime" / "bus";
-  mBusDaemon = StartBus(socket, environment);
+  mBusDaemon = StartBus(socket, clients);
   mBus = std::make_unique<SessionBusClient>("unix:path=" + socket.string());
-  mSessionEnvironment = environment;
+  mSessionEnvironment = clients;
   if (Desktop().systemBus) {
     mSystemBusDaemon = StartBus(mRoot / "runtime" / "system-bus", mSessionEnvironment);
   }
@@ -287,13 +335,69 @@ bool RealSession::StartOnce() {
   // Only what the session file requires: none of the machine's autostart entries.
   if (Desktop().gnomeSession)
     command.push_back("--autostart=" + (mRoot / "session-autostart").string());
+  // A copy leaves the file's capabilities behind (kwin_wayland's CAP_SYS_RESOURCE): a container
+  // whose bounding set lacks one refuses to run the file at all. KWin only needs the copy's name.
+  if (Desktop().compositor != nullptr) command.front() = Provide(command.front()).string();
   mSession = std::make_unique<::Desktop::Process>(AsNobody(command), environment,
                                                   mRoot / "session.log", mRoot / "session.log");
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(Desktop().startSeconds);
+  if (Desktop().compositor != nullptr && !StartCompanions(deadline)) return false;
   if (!::Desktop::WaitUntil([&] { return Ready(); },
-                            std::chrono::seconds(Desktop().startSeconds))) {
+                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                deadline - std::chrono::steady_clock::now()))) {
     return false;
   }
-  return !Desktop().wayland || JoinXwayland();
+  return !Mutter() || JoinXwayland();
+}
+
+fs::path RealSession::WaylandSocket() const {
+  return mRoot / "runtime" / "wayland-plovix";
+}
+
+bool RealSession::StartCompanions(std::chrono::steady_clock::time_point deadline) {
+  const auto left = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                 std::chrono::steady_clock::now());
+  };
+  if (!::Desktop::WaitUntil(
+          [&] {
+            return mBus->HasOwner(Desktop().compositor) && ::Desktop::Listening(WaylandSocket());
+          },
+          left())) {
+    return false;
+  }
+  // X11 clients go to the Xwayland that the compositor starts; the test's own X11 connections (as
+  // root) are let in by the session's user once it takes connections.
+  mServer.display.clear();
+  std::string display;
+  if (!::Desktop::WaitUntil([&] { return !(display = XwaylandDisplay(mMarker)).empty(); },
+                            left())) {
+    return false;
+  }
+  mServer.display = display;
+  mSessionEnvironment.push_back("DISPLAY=" + display);
+  mToolEnvironment = {mPath, "DISPLAY=" + display, "LANG=C.UTF-8"};
+  const bool joined = ::Desktop::WaitUntil(
+      [&] {
+        try {
+          RunAsUser({"xhost", "+si:localuser:root"});
+          return true;
+        } catch (const std::exception&) {
+          return false;
+        }
+      },
+      left());
+  if (!joined) return false;
+  for (const Companion& companion : Desktop().companions) {
+    mCompanions.push_back(
+        std::make_unique<::Desktop::Process>(AsNobody(companion.command), mSessionEnvironment,
+                                             mRoot / "session.log", mRoot / "session.log"));
+    if (!::Desktop::WaitUntil([&] { return mBus->HasOwner(companion.busName); }, left())) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool RealSession::JoinXwayland() {
@@ -320,9 +424,18 @@ bool RealSession::JoinXwayland() {
 }
 
 std::string RealSession::Missing() const {
+  if (Desktop().compositor != nullptr) {
+    if (!mBus->HasOwner(Desktop().compositor)) return std::string("no ") + Desktop().compositor;
+    if (!::Desktop::Listening(WaylandSocket())) return "no Wayland socket";
+    if (mServer.display.empty()) return "no Xwayland";
+    for (const Companion& companion : Desktop().companions) {
+      if (!mBus->HasOwner(companion.busName)) return std::string("no ") + companion.busName;
+    }
+  }
   if (Desktop().statusNotifierHost && !mBus->HasOwner("org.kde.StatusNotifierWatcher")) {
     return "no StatusNotifierWatcher";
   }
+  if (Desktop().compositor != nullptr) return "its start did not finish";
   if (Desktop().wayland) return "the shell has not started with its desktop icons";
   return std::string("no \"") + Desktop().desktopWindowName + "\" window";
 }
@@ -335,6 +448,8 @@ bool RealSession::Ready() const {
   if (Desktop().statusNotifierHost && !mBus->HasOwner("org.kde.StatusNotifierWatcher")) {
     return false;
   }
+  // The compositor and its companions are on the bus once StartCompanions is through.
+  if (Desktop().compositor != nullptr) return true;
   if (Desktop().wayland) {
     try {
       return Eval("!Main.layoutManager._startingUp && !Main.overview.visible") == "true" &&
@@ -354,6 +469,9 @@ bool RealSession::Ready() const {
 }
 
 bool RealSession::DesktopDrawn() const {
+  if (Desktop().compositor != nullptr) {
+    throw std::logic_error("a compositor's desktop is read through its windows");
+  }
   if (Desktop().wayland) {
     // The desktop icons extension draws them in a window of its own, titled "@!x,y;…".
     return Eval(
@@ -388,15 +506,18 @@ void RealSession::EndEveryProcess() {
       break;
     }
   }
+  mCompanions.clear();
   mSession.reset();
   mBus.reset();
   mBusDaemon.reset();
   mSystemBusDaemon.reset();
   mServer.process.reset();
-  if (Desktop().wayland) {
+  if (Mutter()) {
     for (const auto& display : GnomeShell::XwaylandDisplays(SessionLog())) {
       GnomeShell::RemoveStaleDisplay(display);
     }
+  } else if (Desktop().compositor != nullptr && !mServer.display.empty()) {
+    GnomeShell::RemoveStaleDisplay(mServer.display);
   }
 }
 
@@ -416,20 +537,23 @@ std::string RealSession::RunAsUser(const std::vector<std::string>& argv) const {
   return ::Desktop::Run(AsNobody(argv), mSessionEnvironment);
 }
 
-std::unique_ptr<::Desktop::Process> RealSession::StartAsUser(const std::vector<std::string>& argv,
-                                                             const fs::path& errors) const {
+std::unique_ptr<::Desktop::Process> RealSession::StartAsUser(
+    const std::vector<std::string>& argv, const fs::path& errors,
+    const std::optional<fs::path>& output) const {
   // Plovix takes its lock in the temporary folder too: never in the machine's own.
   std::vector<std::string> environment = mSessionEnvironment;
   environment.push_back("TMPDIR=" + (mRoot / "tmp").string());
-  return std::make_unique<::Desktop::Process>(AsNobody(argv), environment, std::nullopt, errors);
+  return std::make_unique<::Desktop::Process>(AsNobody(argv), environment, output, errors);
 }
 
 fs::path RealSession::Provide(const fs::path& executable) const {
   // Plovix's desktop services module goes with it, found beside it as in a build.
   for (const fs::path& file : {executable, executable.parent_path() / "plovix-desktop.so"}) {
     if (file != executable && !fs::exists(file)) continue;
+    // One already given stays: it may be running, and a running program's file cannot be written.
     const fs::path copy = mRoot / "bin" / file.filename();
-    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    if (fs::exists(copy)) continue;
+    fs::copy_file(file, copy);
     ::chown(copy.c_str(), kNobody, kNobody);
   }
   return mRoot / "bin" / executable.filename();
@@ -441,6 +565,8 @@ std::vector<::Desktop::XWindow> RealSession::ViewableWindows(const std::string& 
 
 void RealSession::Screenshot(const fs::path& file) const {
   fs::create_directories(file.parent_path());
+  // KWin gives its screen's picture only to programs that its desktop files allow.
+  if (Desktop().compositor != nullptr) return;
   if (Desktop().wayland) {
     // Only the shell sees its whole screen; it writes the picture as the session's user.
     const fs::path shot = mRoot / "runtime" / "screenshot.png";

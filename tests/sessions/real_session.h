@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ namespace Sessions {
 // GnomeSession: GNOME Shell started by gnome-session, with gnome-settings-daemon's screen saver
 // proxy. GnomeTwoMonitors: GNOME Shell with two virtual monitors side by side.
 // Every GNOME Shell finds Plovix's own extension at its start (Plovix enables it when it needs it);
-// GnomeWithWindowsExtension has it enabled from the start.
+// GnomeWithWindowsExtension has it enabled from the start. KdeWayland: KWin on Wayland with
+// plasmashell on it.
 enum class DesktopKind {
   Xfce,
   Mate,
@@ -27,7 +30,15 @@ enum class DesktopKind {
   GnomeWithoutTray,
   GnomeSession,
   GnomeTwoMonitors,
-  GnomeWithWindowsExtension
+  GnomeWithWindowsExtension,
+  KdeWayland
+};
+
+// A program of the session started once the compositor is up, and the name it owns on the bus
+// once it has started.
+struct Companion {
+  std::vector<std::string> command;
+  const char* busName = nullptr;
 };
 
 // What a test needs to know of a desktop: how it starts, when it is ready and how its pieces show.
@@ -39,6 +50,11 @@ struct DesktopFacts {
   const char* currentDesktop = nullptr;  // XDG_CURRENT_DESKTOP
   // A Wayland shell is its own display server; its X11 clients go to the Xwayland it starts.
   bool wayland = false;
+  // A Wayland compositor that is not GNOME Shell: its name on the bus (KWin's). The session's
+  // programs, the services that the bus starts among them, are its Wayland clients.
+  const char* compositor = nullptr;
+  // Started in order once the compositor is up, each once the one before owns its name.
+  std::vector<Companion> companions{};
   // Whether it needs a system bus to start (a stand-in is given; the others get none).
   bool systemBus = false;
   // Whether gnome-session starts the shell (and only what its session file requires).
@@ -73,8 +89,9 @@ void PrintTo(DesktopKind kind, std::ostream* out);
 // A private, headless session of a real desktop for one test, as the unprivileged user nobody
 // (as root some desktops do not draw their desktop): its own X server, session bus, HOME and XDG
 // folders (and on a Wayland shell a stand-in system bus). It is ready when the panel's
-// StatusNotifierWatcher is on the bus and the desktop is drawn. Every process it started carries a
-// marker in its environment; exactly those are ended with the session.
+// StatusNotifierWatcher is on the bus and the desktop is drawn (on a compositor: when it is on the
+// bus, takes Wayland clients, and its companions are on the bus). Every process it started carries
+// a marker in its environment; exactly those are ended with the session.
 class RealSession {
  public:
   // An X11 desktop's X server has one output, or several for xrandr to turn on and mirror.
@@ -96,9 +113,11 @@ class RealSession {
 
   // Runs a command as the session's user; its output. Throws when it fails.
   std::string RunAsUser(const std::vector<std::string>& argv) const;
-  // Starts a program as the session's user, its standard error to the file.
-  std::unique_ptr<::Desktop::Process> StartAsUser(const std::vector<std::string>& argv,
-                                                  const std::filesystem::path& errors) const;
+  // Starts a program as the session's user, its standard error to the file (and its standard
+  // output, where a file is given for it).
+  std::unique_ptr<::Desktop::Process> StartAsUser(
+      const std::vector<std::string>& argv, const std::filesystem::path& errors,
+      const std::optional<std::filesystem::path>& output = std::nullopt) const;
   // A copy of the file that the session's user may read and run (with the desktop services module
   // beside it, where the file has one).
   std::filesystem::path Provide(const std::filesystem::path& executable) const;
@@ -118,6 +137,11 @@ class RealSession {
   bool StartOnce();
   // Once the Wayland shell is ready: X11 clients, the test's own too, go to its Xwayland.
   bool JoinXwayland();
+  // Once the compositor is up: its Xwayland, then its companions, each on the bus.
+  bool StartCompanions(std::chrono::steady_clock::time_point deadline);
+  // GNOME Shell headless on Wayland (mutter), which runs scripts and draws the desktop icons.
+  bool Mutter() const { return Desktop().wayland && Desktop().compositor == nullptr; }
+  std::filesystem::path WaylandSocket() const;
   std::unique_ptr<::Desktop::Process> StartBus(const std::filesystem::path& socket,
                                                const std::vector<std::string>& environment);
   bool Ready() const;
@@ -138,6 +162,7 @@ class RealSession {
   std::unique_ptr<::Desktop::Process> mSystemBusDaemon;
   std::unique_ptr<SessionBusClient> mBus;
   std::unique_ptr<::Desktop::Process> mSession;
+  std::vector<std::unique_ptr<::Desktop::Process>> mCompanions;
 };
 
 }  // namespace Sessions

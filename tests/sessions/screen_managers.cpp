@@ -133,6 +133,8 @@ std::vector<ScreenManager> ScreenManagers(DesktopKind kind) {
               {"mate-screensaver", "org.mate.ScreenSaver", MateScreenSaverInhibitors}};
     case DesktopKind::Kde:
       return {{"PowerDevil", "org.kde.Solid.PowerManagement.PolicyAgent", PowerDevilInhibitors}};
+    case DesktopKind::KdeWayland:
+      return {};  // KWin and plasmashell alone: no manager of the screen runs beside them
     case DesktopKind::Cinnamon:
     case DesktopKind::Gnome:
     case DesktopKind::GnomeWithoutTray:
