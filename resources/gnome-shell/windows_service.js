@@ -119,9 +119,11 @@ var WindowsService = class {
         });
     }
 
+    // What the user sees as an application's window: not a desktop drawn in a normal window (the
+    // desktop icons extension's), which keeps itself out of the overview and the task bar.
     _normal(window) {
         return window.get_window_type() === this._Meta.WindowType.NORMAL &&
-            !window.is_override_redirect();
+            !window.is_override_redirect() && !window.is_skip_taskbar();
     }
 
     _normalWindows() {

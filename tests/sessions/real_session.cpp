@@ -586,6 +586,20 @@ void RealSession::ScreenshotOf(int x, int y, int width, int height, const fs::pa
                  mToolEnvironment);
 }
 
+bool RealSession::RestartCompositor() {
+  if (Desktop().compositor == nullptr) throw std::logic_error("no compositor to restart");
+  mSession->Signal(SIGKILL);
+  if (!mSession->WaitFor(std::chrono::seconds(10))) return false;
+  if (!::Desktop::WaitUntil([&] { return !mBus->HasOwner(Desktop().compositor); })) return false;
+  std::vector<std::string> command = Desktop().session;
+  command.front() = Provide(command.front()).string();
+  mSession = std::make_unique<::Desktop::Process>(AsNobody(command), mEnvironment,
+                                                  mRoot / "session.log", mRoot / "session.log");
+  return ::Desktop::WaitUntil(
+      [&] { return mBus->HasOwner(Desktop().compositor) && ::Desktop::Listening(WaylandSocket()); },
+      std::chrono::seconds(Desktop().startSeconds));
+}
+
 std::string RealSession::SessionLog() const {
   std::ifstream log(mRoot / "session.log");
   return std::string((std::istreambuf_iterator<char>(log)), {});

@@ -131,6 +131,10 @@ class RealSession {
   void Screenshot(const std::filesystem::path& file) const;
   void ScreenshotOf(int x, int y, int width, int height, const std::filesystem::path& file) const;
   std::string SessionLog() const;
+  // A compositor's desktop (KdeWayland): the compositor killed, as a crash ends it, and started
+  // again; its Wayland clients end with it, and are not started again. False when the new one did
+  // not come up.
+  bool RestartCompositor();
 
  private:
   // Starts the X server, the bus and the session; whether it became ready.

@@ -10,6 +10,9 @@ void BusRemoteControl::Serve() {
   QTimer::singleShot(0, [this] {
     mService = std::make_unique<PresentationService>(QDBusConnection::sessionBus(),
                                                      mEntries.request, mEntries.mode, mDebugLog);
+    // Nothing of this run is on the desktop while the mode is off: all the journal holds is left
+    // over from an earlier one.
+    if (mService->Serving() && mRestoreLeftovers && !mEntries.mode()) mRestoreLeftovers();
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/debug_log.h"
@@ -8,11 +9,16 @@
 
 namespace Platform::Linux {
 
-// Plovix switched from outside on Linux: its service on the session bus.
+// Plovix switched from outside on Linux: its service on the session bus. Once it holds the name,
+// and only then, the desktop's part of a window channel (Plovix's GNOME Shell extension) answers
+// Plovix: what the start could not restore through it is restored then, while the mode is off.
 class BusRemoteControl : public RemoteControl {
  public:
-  BusRemoteControl(RemoteEntries entries, DebugLog& debugLog)
-      : mEntries(std::move(entries)), mDebugLog(debugLog) {}
+  BusRemoteControl(RemoteEntries entries, DebugLog& debugLog,
+                   std::function<void()> restoreLeftovers)
+      : mEntries(std::move(entries)),
+        mDebugLog(debugLog),
+        mRestoreLeftovers(std::move(restoreLeftovers)) {}
 
   void Serve() override;
   void ModeChanged(bool on) override;
@@ -20,6 +26,7 @@ class BusRemoteControl : public RemoteControl {
  private:
   RemoteEntries mEntries;
   DebugLog& mDebugLog;
+  std::function<void()> mRestoreLeftovers;
   std::unique_ptr<PresentationService> mService;
 };
 

@@ -50,7 +50,8 @@ SystemParts LinuxWiring::Parts() {
 }
 
 std::unique_ptr<RemoteControl> LinuxWiring::MakeRemoteControl(RemoteEntries entries) {
-  return std::make_unique<BusRemoteControl>(std::move(entries), mDebugLog);
+  return std::make_unique<BusRemoteControl>(std::move(entries), mDebugLog,
+                                            [this] { mServices->RestoreLeftovers(); });
 }
 
 void LinuxWiring::WatchPresentations(PresentationWatchers& watchers) {
