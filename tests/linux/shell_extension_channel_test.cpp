@@ -7,6 +7,8 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "linux/fake_dbus_service.h"
 #include "linux/fake_notification_server.h"
 #include "linux/linux_session.h"
+#include "support/temporary_folder.h"
 
 namespace Platform::Linux {
 namespace {
@@ -167,7 +170,20 @@ bool Until(const std::function<bool()>& condition) {
 
 class ShellExtensionChannelTest : public ::testing::Test {
  protected:
+  // The extension where the package installs it: a system folder, here of the test's own.
+  ShellExtensionChannelTest() {
+    ::setenv("XDG_DATA_DIRS", system.Path().c_str(), 1);
+    Install(system.Path());
+  }
+  ~ShellExtensionChannelTest() override { ::unsetenv("XDG_DATA_DIRS"); }
+  static void Install(const std::filesystem::path& data) {
+    const auto folder = data / "gnome-shell/extensions/windows@plovix.app";
+    std::filesystem::create_directories(folder);
+    Support::WriteFile(folder / "metadata.json", "{}");
+  }
+
   Support::LinuxSession session;
+  Support::TemporaryFolder system;
   Recorder recorder;
   ShellExtensionChannel channel{recorder, recorder.Notify()};
 };
@@ -255,6 +271,24 @@ TEST_F(ShellExtensionChannelTest, TheUserIsToldOnceToLogInAgainWhenTheShellCanno
   ASSERT_EQ(recorder.log.size(), 2U);
   EXPECT_NE(recorder.log[0].find("state is 6"), std::string::npos) << recorder.log[0];
   EXPECT_NE(recorder.log[1].find("not known to the shell"), std::string::npos) << recorder.log[1];
+}
+
+// A new login brings only an extension that is installed: without one, the log says so and the
+// user is not sent to log in again for nothing. Installed in the user's own folder, it counts.
+TEST_F(ShellExtensionChannelTest, OnlyAnInstalledExtensionIsWorthANewLogin) {
+  std::filesystem::remove_all(system.Path() / "gnome-shell");
+  {
+    FakeShell shell(std::nullopt);
+    channel.Ready();
+  }
+  EXPECT_TRUE(recorder.notices.empty());
+  ASSERT_EQ(recorder.log.size(), 1U);
+  EXPECT_NE(recorder.log[0].find("is not installed"), std::string::npos) << recorder.log[0];
+
+  Install(std::filesystem::path(std::getenv("HOME")) / ".local/share");
+  FakeShell shell(std::nullopt);
+  channel.Ready();
+  EXPECT_EQ(recorder.notices.size(), 1U);
 }
 
 TEST_F(ShellExtensionChannelTest, TheNoticeIsADesktopNotificationOfPlovixUnlessToldOtherwise) {

@@ -1,12 +1,33 @@
 #include "platform/linux/window_channel/gnome_shell/shell_extension_channel.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 
 #include "platform/linux/desktop_notification.h"
+#include "platform/linux/home_folder.h"
 #include "platform/linux/window_channel/gnome_shell/shell_window_list.h"
 
 namespace Platform::Linux {
 namespace {
+
+// Whether the extension is in one of the folders the shell looks in at its start (the user's, then
+// the system's): only then does a new login bring it.
+bool ExtensionInstalled(const char* uuid) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> folders{XdgBaseFolder("XDG_DATA_HOME", ".local/share")};
+  const char* system = std::getenv("XDG_DATA_DIRS");
+  std::istringstream dirs(system != nullptr && *system != '\0' ? system
+                                                               : "/usr/local/share:/usr/share");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (fs::path(dir).is_absolute()) folders.emplace_back(dir);
+  }
+  std::error_code error;
+  return std::any_of(folders.begin(), folders.end(), [&](const fs::path& folder) {
+    return fs::is_regular_file(folder / "gnome-shell/extensions" / uuid / "metadata.json", error);
+  });
+}
 
 constexpr const char* kBus = "org.freedesktop.DBus";
 constexpr const char* kShellPath = "/org/gnome/Shell";
@@ -86,6 +107,12 @@ void ShellExtensionChannel::CheckExtension(const std::string& owner) {
     state = ExtensionState();
   }
   if (state == kEnabled) return;
+  if (state == 0 && !ExtensionInstalled(kUuid)) {
+    mLog.Write("The GNOME Shell extension " + std::string(kUuid) +
+               " is not installed: other apps' windows are neither seen nor hidden on this "
+               "desktop.");
+    return;
+  }
   mLog.Write("The GNOME Shell extension " + std::string(kUuid) +
              (state == 0 ? " is not known to the shell"
                          : " could not be enabled (its state is " +
