@@ -5,15 +5,18 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "desktop/desktop_session.h"
 #include "platform/linux/window_channel/gnome_shell/shell_extension_channel.h"
+#include "sessions/gnome_shell.h"
 #include "sessions/real_session.h"
 #include "support/temporary_folder.h"
 
@@ -216,6 +219,46 @@ TEST(GnomeWindowsExtensionTest, PlovixEnablesTheExtensionTheShellFoundAtItsStart
   EXPECT_TRUE(channel.Windows().has_value());
   EXPECT_TRUE(notices.empty());
   EXPECT_TRUE(log.lines.empty());
+}
+
+// Plovix's extension put in place while the shell runs, as installing Plovix during a session does:
+// the shell loads it only at the next login. Plovix tells the user so once, in the shell's own
+// notifications, however often presentation mode is switched, and switches all the same.
+TEST(GnomeWindowsExtensionTest, InstalledDuringTheSessionTheUserIsToldOnceToLogInAgain) {
+  RealSession session(DesktopKind::GnomeExtensionAfterStart);
+  GnomeShell::InstallWindowsExtension(session.DataHome());
+  const std::filesystem::path preferences = session.ConfigHome() / "Plovix" / "Plovix.pref";
+  std::filesystem::create_directories(preferences.parent_path());
+  Support::WriteFile(preferences, R"({"DisableNotifications":false,"HideDesktopIcons":false,)"
+                                  R"("HideActiveApps":true})");
+  for (const std::filesystem::path& path : {preferences.parent_path(), preferences}) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+  const std::string plovix = session.Provide(PLOVIX_EXECUTABLE).string();
+  const std::filesystem::path log = session.Home() / "plovix.log";
+  const auto running = session.StartAsUser({plovix}, log);
+  const auto ask = [&](const char* option) {
+    try {
+      return session.RunAsUser({plovix, option});
+    } catch (const std::exception& failure) {
+      return std::string(failure.what());
+    }
+  };
+  ASSERT_TRUE(WaitUntil([&] { return ask("--status") == "off\n"; }, seconds(30)))
+      << Support::ReadFile(log);
+  // The notifications the shell holds with that title.
+  const auto told = [&] {
+    return session.Eval(
+        "Main.messageTray.getSources().flatMap(source => source.notifications)"
+        ".filter(notification => notification.title === 'Plovix needs a new login').length");
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(ask("--activate"), "");
+    EXPECT_EQ(ask("--status"), "on\n");
+    EXPECT_EQ(ask("--deactivate"), "");
+  }
+  EXPECT_TRUE(WaitUntil([&] { return told() == "1"; })) << told() << Support::ReadFile(log);
+  EXPECT_EQ(told(), "1");
 }
 
 }  // namespace

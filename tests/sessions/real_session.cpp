@@ -205,6 +205,12 @@ const DesktopFacts& Facts(DesktopKind kind) {
     facts.preparation = GnomeShell::Settings(true, true);
     return facts;
   }();
+  static const DesktopFacts kGnomeExtensionAfterStart = [] {
+    DesktopFacts facts = kGnome;
+    facts.name = "GNOMEExtensionAfterStart";
+    facts.windowsExtensionAtStart = false;
+    return facts;
+  }();
   switch (kind) {
     case DesktopKind::Xfce:
       return kXfce;
@@ -222,6 +228,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       return kGnomeTwoMonitors;
     case DesktopKind::GnomeWithWindowsExtension:
       return kGnomeWithWindowsExtension;
+    case DesktopKind::GnomeExtensionAfterStart:
+      return kGnomeExtensionAfterStart;
     case DesktopKind::KdeWayland:
       return kKdeWayland;
     case DesktopKind::GnomeWithoutTray:
@@ -254,7 +262,7 @@ RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
     GnomeShell::InstallProbe(mRoot / "data");
     // As on a machine where Plovix is installed: the shell finds its extension at the start of the
     // session, and Plovix enables it when it needs it.
-    GnomeShell::InstallWindowsExtension(mRoot / "data");
+    if (Desktop().windowsExtensionAtStart) GnomeShell::InstallWindowsExtension(mRoot / "data");
   }
   if (Desktop().gnomeSession) {
     GnomeShell::InstallSession(mRoot / "config", mRoot / "data", mRoot / "session-autostart");

@@ -19,8 +19,9 @@ namespace Sessions {
 // GnomeSession: GNOME Shell started by gnome-session, with gnome-settings-daemon's screen saver
 // proxy. GnomeTwoMonitors: GNOME Shell with two virtual monitors side by side.
 // Every GNOME Shell finds Plovix's own extension at its start (Plovix enables it when it needs it);
-// GnomeWithWindowsExtension has it enabled from the start. KdeWayland: KWin on Wayland with
-// plasmashell on it.
+// GnomeWithWindowsExtension has it enabled from the start; GnomeExtensionAfterStart has it put in
+// place only once the shell runs, as an installation during the session would. KdeWayland: KWin on
+// Wayland with plasmashell on it.
 enum class DesktopKind {
   Xfce,
   Mate,
@@ -31,6 +32,7 @@ enum class DesktopKind {
   GnomeSession,
   GnomeTwoMonitors,
   GnomeWithWindowsExtension,
+  GnomeExtensionAfterStart,
   KdeWayland
 };
 
@@ -50,6 +52,8 @@ struct DesktopFacts {
   const char* currentDesktop = nullptr;  // XDG_CURRENT_DESKTOP
   // A Wayland shell is its own display server; its X11 clients go to the Xwayland it starts.
   bool wayland = false;
+  // GNOME Shell: whether Plovix's extension is in the data folder when the shell starts.
+  bool windowsExtensionAtStart = true;
   // A Wayland compositor that is not GNOME Shell: its name on the bus (KWin's). The session's
   // programs, the services that the bus starts among them, are its Wayland clients.
   const char* compositor = nullptr;

@@ -141,6 +141,7 @@ std::vector<ScreenManager> ScreenManagers(DesktopKind kind) {
     case DesktopKind::GnomeSession:
     case DesktopKind::GnomeTwoMonitors:
     case DesktopKind::GnomeWithWindowsExtension:
+    case DesktopKind::GnomeExtensionAfterStart:
       break;
   }
   return {kSessionManager};
