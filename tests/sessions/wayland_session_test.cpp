@@ -63,9 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandWindowsTest,
                          ::testing::Values(DesktopKind::KdeWayland, DesktopKind::Gnome),
                          DesktopName);
 
-// Plovix as a native Wayland client of KWin: its icon in plasmashell's panel, its command line
-// answered, and Plasma's Do Not Disturb (the notification server's Inhibited) following the mode.
-TEST(KdeWaylandTest, PlovixAnswersItsCommandLineAndTheNotificationsFollowTheMode) {
+// Plovix as a native Wayland client of KWin: its icon and menu in plasmashell's panel, its command
+// line answered, and Plasma's Do Not Disturb (the notification server's Inhibited) following the
+// mode.
+TEST(KdeWaylandTest, PlovixAnswersItsCommandLineAndItsMenuAndTheNotificationsFollowTheMode) {
   RealSession session(DesktopKind::KdeWayland);
   const std::string plovix = session.Provide(PLOVIX_EXECUTABLE).string();
   const auto running = session.StartAsUser({plovix}, session.Home() / "plovix.log");
@@ -91,6 +92,23 @@ TEST(KdeWaylandTest, PlovixAnswersItsCommandLineAndTheNotificationsFollowTheMode
   EXPECT_EQ(answer("--deactivate"), "");
   EXPECT_EQ(answer("--status"), "off\n");
   EXPECT_TRUE(WaitUntil([&] { return doNotDisturb() == before; })) << doNotDisturb();
+
+  // The menu as plasmashell reads it, and an entry chosen as its panel does.
+  const auto menu = StatusNotifierMenu::Find(session.Bus(), "Plovix");
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_EQ(Describe(menu->Entries()),
+            "Presentation Mode: Off (disabled)\n"
+            "Activate Presentation Mode\n"
+            "---\n"
+            "Hide Desktop Icons (disabled) [x]\n"
+            "Disable Notifications (disabled) [x]\n"
+            "Hide Active Apps (disabled) [x]\n"
+            "---\n"
+            "Settings ...\n"
+            "Exit\n");
+  menu->Choose("Activate Presentation Mode");
+  EXPECT_TRUE(WaitUntil([&] { return doNotDisturb() == "(<true>,)\n"; })) << doNotDisturb();
+  EXPECT_EQ(answer("--status"), "on\n");
 }
 
 }  // namespace

@@ -61,21 +61,28 @@ int main(int argc, char** argv) {
   TestWindow window;
   window.setTitle(QString::fromUtf8(argv[2]));
   window.resize(480, 320);
-  if (argc == 4) {
-    window.showFullScreen();
-  } else {
-    window.show();
-  }
+  // What the program wants, not what the compositor said last: a signal that comes before the
+  // compositor has answered the last change still turns it the other way, and an answer to an
+  // older request that arrives after a newer one is asked for again.
+  bool fullScreen = argc == 4;
+  const auto apply = [&] {
+    if (fullScreen) {
+      window.showFullScreen();
+    } else {
+      window.showNormal();
+    }
+  };
+  apply();
+  QObject::connect(&window, &QWindow::windowStateChanged, [&](Qt::WindowState state) {
+    if ((state == Qt::WindowFullScreen) != fullScreen) apply();
+  });
 
   QSocketNotifier signalled(channel[1], QSocketNotifier::Read);
   QObject::connect(&signalled, &QSocketNotifier::activated, [&] {
     char byte = 0;
     static_cast<void>(::read(channel[1], &byte, 1));
-    if (window.windowStates() & Qt::WindowFullScreen) {
-      window.showNormal();
-    } else {
-      window.showFullScreen();
-    }
+    fullScreen = !fullScreen;
+    apply();
   });
   return QGuiApplication::exec();
 }
