@@ -265,6 +265,57 @@ class FakeKWin {
   GDBusConnection* mStranger;
 };
 
+// A program that owns KWin's name and never answers a call: a KWin that hangs, or one that only
+// says it is KWin.
+class SilentKWin {
+ public:
+  SilentKWin()
+      : mConnection(g_dbus_connection_new_for_address_sync(
+            g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr)),
+        mNode(g_dbus_node_info_new_for_xml(kScripting, nullptr)) {
+    static const GDBusInterfaceVTable kKeepsEveryCall{
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+           GDBusMethodInvocation* invocation, gpointer calls) {
+          static_cast<std::vector<GDBusMethodInvocation*>*>(calls)->push_back(invocation);
+        },
+        nullptr,
+        nullptr,
+        {}};
+    // Its calls come on a context that nothing runs: none is ever answered.
+    g_main_context_push_thread_default(mContext);
+    mObject = g_dbus_connection_register_object(mConnection, "/Scripting", mNode->interfaces[0],
+                                                &kKeepsEveryCall, &mCalls, nullptr, nullptr);
+    g_main_context_pop_thread_default(mContext);
+    GVariant* reply = g_dbus_connection_call_sync(
+        mConnection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", "org.kde.KWin", 4U), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply != nullptr) g_variant_unref(reply);
+  }
+  ~SilentKWin() {
+    g_dbus_connection_unregister_object(mConnection, mObject);
+    g_dbus_connection_close_sync(mConnection, nullptr, nullptr);
+    g_object_unref(mConnection);
+    g_dbus_node_info_unref(mNode);
+    while (g_main_context_iteration(mContext, FALSE)) {
+    }
+    for (GDBusMethodInvocation* call : mCalls) g_object_unref(call);
+    g_main_context_unref(mContext);
+  }
+  SilentKWin(const SilentKWin&) = delete;
+  SilentKWin& operator=(const SilentKWin&) = delete;
+
+ private:
+  GMainContext* mContext = g_main_context_new();
+  GDBusConnection* mConnection;
+  GDBusNodeInfo* mNode;
+  guint mObject = 0;
+  std::vector<GDBusMethodInvocation*> mCalls;
+};
+
 class KWinScriptChannelTest : public ::testing::Test {
  protected:
   // The files the channel has left in its folder.
@@ -477,6 +528,27 @@ TEST_F(KWinScriptChannelTest, ReportsAreBoundedAndOddEntriesLeftOut) {
   kwin.Report(kwin.WindowsJson());
   ASSERT_TRUE(PumpUntil([&] { return reports.size() == 3; }));
   EXPECT_TRUE(reports.back().empty());
+}
+
+TEST_F(KWinScriptChannelTest, AKWinThatDoesNotAnswerHoldsTheThreadOnlyNowAndThen) {
+  KWinScriptChannel channel(log);
+  channel.Watch([](const std::vector<ChannelWindow>&) {});
+  const SilentKWin kwin;
+  // The thread's main loop (Plovix's menu) for a few seconds after the name has been taken.
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  Clock::duration held{};
+  while (Clock::now() - start < std::chrono::seconds(3)) {
+    const auto before = Clock::now();
+    g_main_context_iteration(nullptr, FALSE);
+    // A pass that runs what is due takes far less than this; one that waits on KWin, longer.
+    const auto took = Clock::now() - before;
+    if (took > std::chrono::milliseconds(100)) held += took;
+  }
+  EXPECT_LT(held, std::chrono::milliseconds(1000));
+  const auto asked = Clock::now();
+  EXPECT_FALSE(channel.Ready());
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(400));
 }
 
 TEST_F(KWinScriptChannelTest, WithoutKWinNothingIsReadyAndNothingWaits) {

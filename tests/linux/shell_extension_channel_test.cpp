@@ -7,6 +7,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -79,6 +80,12 @@ class FakeShell {
     std::lock_guard<std::mutex> lock(mMutex);
     mWindows = std::move(windows);
   }
+  // The windows change again as each list is made, as when a window's title changes a thousand
+  // times a second: every answer is out of date when it comes.
+  void ChangeAllTheTime() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mChangingAllTheTime = true;
+  }
   void Changed() const {
     mService.Emit(ShellExtensionChannel::kInterface, "WindowsChanged", nullptr);
   }
@@ -99,6 +106,7 @@ class FakeShell {
     std::lock_guard<std::mutex> lock(mMutex);
     if (call.method == "ListWindows") {
       mCalls.push_back("ListWindows");
+      if (mChangingAllTheTime) Changed();
       return g_variant_new_parsed(("(@a(sssssbbu) " + mWindows + ",)").c_str());
     }
     std::string record = call.method;
@@ -142,6 +150,7 @@ class FakeShell {
   std::optional<double> mState;
   std::optional<double> mAfterEnable;
   std::string mWindows;
+  bool mChangingAllTheTime = false;
   std::vector<std::string> mCalls;
   Support::FakeDBusService mService;
 };
@@ -345,6 +354,22 @@ TEST_F(ShellExtensionChannelTest, WatchHearsOnlyTheShellAndNothingOnceItHasGone)
   }
   EXPECT_EQ(shell->Count("ListWindows"), asked + 1);
   EXPECT_EQ(calls.size(), 4U);
+}
+
+TEST_F(ShellExtensionChannelTest, WindowsThatChangeAllTheTimeAreStillToldAndAskedAfterAtAPace) {
+  FakeShell shell(1);
+  shell.ChangeAllTheTime();
+  std::vector<std::vector<ChannelWindow>> calls;
+  channel.Watch([&](const std::vector<ChannelWindow>& windows) { calls.push_back(windows); });
+  ASSERT_TRUE(Until([&] { return calls.size() >= 2; })) << "an answer out of date is never told";
+
+  // The shell's main loop and Plovix's are not spent on a question per change.
+  using Clock = std::chrono::steady_clock;
+  const int asked = shell.Count("ListWindows");
+  const auto start = Clock::now();
+  while (Clock::now() - start < std::chrono::seconds(1)) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_LE(shell.Count("ListWindows") - asked, 20);
+  channel.Watch({});
 }
 
 }  // namespace

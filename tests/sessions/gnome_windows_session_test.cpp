@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "desktop/desktop_session.h"
 #include "platform/linux/window_channel/gnome_shell/shell_extension_channel.h"
 #include "sessions/gnome_shell.h"
+#include "sessions/observed_windows.h"
 #include "sessions/real_session.h"
+#include "sessions/wayland_test_window.h"
 #include "support/temporary_folder.h"
 
 namespace Sessions {
@@ -259,6 +262,65 @@ TEST(GnomeWindowsExtensionTest, InstalledDuringTheSessionTheUserIsToldOnceToLogI
   }
   EXPECT_TRUE(WaitUntil([&] { return told() == "1"; })) << told() << Support::ReadFile(log);
   EXPECT_EQ(told(), "1");
+}
+
+// A program of the user's that takes KWin's name on GNOME, and loads what it is given as KWin
+// would: Plovix still hides the other apps through its shell extension, and asks nothing of it.
+constexpr const char* kKWinStandIn = R"(const {Gio, GLib} = imports.gi;
+const scripting = Gio.DBusExportedObject.wrapJSObject(`<node>
+  <interface name="org.kde.kwin.Scripting">
+    <method name="loadScript">
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="i" direction="out"/>
+    </method>
+    <method name="start"/>
+    <method name="unloadScript"><arg type="s" direction="in"/><arg type="b" direction="out"/></method>
+  </interface></node>`, {
+    loadScript(path, name) { print('asked to load ' + name); return 1; },
+    start() {},
+    unloadScript() { return true; },
+});
+Gio.bus_own_name(Gio.BusType.SESSION, 'org.kde.KWin', Gio.BusNameOwnerFlags.NONE,
+    connection => scripting.export(connection, '/Scripting'), null, null);
+new GLib.MainLoop(null, false).run();
+)";
+
+TEST(GnomeWindowsExtensionTest, AProgramWithKWinsNameDoesNotStandInForTheShell) {
+  namespace fs = std::filesystem;
+  constexpr uid_t kNobody = 65534;
+  RealSession session(DesktopKind::GnomeWithWindowsExtension);
+  const fs::path folder = session.ConfigHome() / "Plovix";
+  fs::create_directories(folder);
+  Support::WriteFile(folder / "Plovix.pref", R"({"HideActiveApps":true})");
+  for (const fs::path& path : {folder, folder / "Plovix.pref"}) {
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  const WaylandTestWindow editor(session, "app.plovix.tests.Editor", "Plovix test editor");
+  ASSERT_TRUE(WaitUntil([&] { return editor.Shown(); }, seconds(30)));
+  const auto standIn =
+      session.StartAsUser({"gjs", "-c", kKWinStandIn}, session.Home() / "stand-in.log",
+                          session.Home() / "stand-in.out");
+  ASSERT_TRUE(WaitUntil([&] { return session.Bus().HasOwner("org.kde.KWin"); }, seconds(20)))
+      << Support::ReadFile(session.Home() / "stand-in.log");
+
+  const std::string plovix = session.Provide(PLOVIX_EXECUTABLE).string();
+  const auto running = session.StartAsUser({plovix}, session.Home() / "plovix.log");
+  const auto answer = [&](const char* option) {
+    try {
+      return session.RunAsUser({plovix, option});
+    } catch (const std::exception& failure) {
+      return std::string(failure.what());
+    }
+  };
+  ASSERT_TRUE(WaitUntil([&] { return answer("--status") == "off\n"; }, seconds(30)));
+  EXPECT_EQ(answer("--activate"), "");
+  EXPECT_TRUE(WaitForWindow(session, editor.Title(),
+                            [](const ObservedWindow& window) { return window.minimized; }))
+      << Describe(Windows(session)) << Support::ReadFile(session.Home() / "plovix.log");
+  EXPECT_EQ(answer("--deactivate"), "");
+  EXPECT_TRUE(WaitForWindow(session, editor.Title(), [](const ObservedWindow& window) {
+    return !window.minimized;
+  })) << Describe(Windows(session));
+  EXPECT_EQ(Support::ReadFile(session.Home() / "stand-in.out"), "");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // manager; and Plovix itself on KWin's Wayland, driven by its command line.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "desktop/desktop_session.h"
 #include "sessions/observed_windows.h"
@@ -17,6 +20,7 @@
 namespace Sessions {
 namespace {
 
+namespace fs = std::filesystem;
 using ::Desktop::WaitUntil;
 using std::chrono::seconds;
 
@@ -109,6 +113,82 @@ TEST(KdeWaylandTest, PlovixAnswersItsCommandLineAndItsMenuAndTheNotificationsFol
   menu->Choose("Activate Presentation Mode");
   EXPECT_TRUE(WaitUntil([&] { return doNotDisturb() == "(<true>,)\n"; })) << doNotDisturb();
   EXPECT_EQ(answer("--status"), "on\n");
+}
+
+// Hiding other apps on KWin's Wayland minimises every window in one script: KWin tells Plovix of
+// them in a report or two, not once per window with all of them in each.
+TEST(KdeWaylandTest, HidingManyWindowsIsToldInAFewReports) {
+  constexpr int kWindows = 100;
+  constexpr uid_t kNobody = 65534;
+  RealSession session(DesktopKind::KdeWayland);
+  const fs::path folder = session.ConfigHome() / "Plovix";
+  fs::create_directories(folder);
+  Support::WriteFile(folder / "Plovix.pref", R"({"HideActiveApps":true})");
+  for (const fs::path& path : {folder, folder / "Plovix.pref"}) {
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  const WaylandTestWindow many(session, "app.plovix.tests.Many", "Plovix test many", kWindows);
+  const auto shownAre = [&](bool minimized) {
+    return [&, minimized](const std::vector<ObservedWindow>& windows) {
+      int matching = 0;
+      for (const ObservedWindow& window : windows) {
+        matching += window.title == many.Title() && window.minimized == minimized;
+      }
+      return matching == kWindows;
+    };
+  };
+  ASSERT_TRUE(WaitUntil([&] { return many.Shown(); }, seconds(60)));
+  ASSERT_TRUE(WaitForWindows(session, shownAre(false), seconds(30))) << Describe(Windows(session));
+
+  // What KWin reports to Plovix, and a mark that the test puts on the bus after each switch: every
+  // report that KWin made before the switch was answered comes before it.
+  constexpr const char* kMark = "app.plovix.tests.Mark";
+  const fs::path seen = session.Home() / "monitor.out";
+  const auto monitor = session.StartAsUser(
+      {"dbus-monitor", "interface='app.plovix.Plovix.KWinReports',member='Windows'",
+       std::string("member='NameHasOwner',arg0='") + kMark + "'"},
+      session.Home() / "monitor.log", seen);
+  const auto count = [&](const std::string& text) {
+    const std::string all = fs::exists(seen) ? Support::ReadFile(seen) : std::string();
+    int found = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++found;
+    return found;
+  };
+  const auto reports = [&] { return count("member=Windows"); };
+  const auto putMark = [&] {
+    session.Bus().Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                       "NameHasOwner", g_variant_new("(s)", kMark), G_VARIANT_TYPE("(b)"));
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    putMark();
+    return count(kMark) > 0;
+  })) << "dbus-monitor did not start";
+
+  const std::string plovix = session.Provide(PLOVIX_EXECUTABLE).string();
+  const auto running = session.StartAsUser({plovix}, session.Home() / "plovix.log");
+  const auto answer = [&](const char* option) {
+    try {
+      return session.RunAsUser({plovix, option});
+    } catch (const std::exception& failure) {
+      return std::string(failure.what());
+    }
+  };
+  // The watch's first report comes once Plovix has loaded it.
+  ASSERT_TRUE(
+      WaitUntil([&] { return answer("--status") == "off\n" && reports() > 0; }, seconds(30)))
+      << Support::ReadFile(session.Home() / "plovix.log");
+
+  for (const char* option : {"--activate", "--deactivate"}) {
+    const int before = reports();
+    EXPECT_EQ(answer(option), "");
+    const int marks = count(kMark);
+    putMark();
+    ASSERT_TRUE(WaitUntil([&] { return count(kMark) > marks; }));
+    EXPECT_LE(reports() - before, 5) << option;
+    EXPECT_TRUE(WaitForWindows(session, shownAre(option == std::string("--activate")), seconds(30)))
+        << option << "\n"
+        << Describe(Windows(session));
+  }
 }
 
 }  // namespace

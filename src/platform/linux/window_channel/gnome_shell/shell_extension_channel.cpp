@@ -35,6 +35,9 @@ constexpr const char* kExtensions = "org.gnome.Shell.Extensions";
 // The shell's ExtensionState for an extension that runs.
 constexpr double kEnabled = 1;
 
+// The least time between two questions while the windows keep changing.
+constexpr guint kPauseMs = 100;
+
 constexpr const char* kLoginTitle = "Plovix needs a new login";
 constexpr const char* kLoginBody =
     "To hide other apps and see slide shows on this desktop, log out and log in again once.";
@@ -161,6 +164,7 @@ void ShellExtensionChannel::Watch(Changed changed) {
     mOwner.clear();
     ++mOwnerCount;
     mAsking = false;
+    EndPause();
     return;
   }
   if (mWatch != 0) {
@@ -188,6 +192,7 @@ void ShellExtensionChannel::OwnerAppeared(const std::string& owner) {
   mOwner = owner;
   ++mOwnerCount;
   mAsking = false;
+  EndPause();
   // Only the shell's signals count: another program may send one of the same name.
   mSubscription = g_dbus_connection_signal_subscribe(
       mBus.Connection(), owner.c_str(), kInterface, "WindowsChanged", kPath, nullptr,
@@ -206,6 +211,7 @@ void ShellExtensionChannel::OwnerVanished() {
   mOwner.clear();
   ++mOwnerCount;
   mAsking = false;
+  EndPause();
   Tell({});
 }
 
@@ -246,14 +252,28 @@ void ShellExtensionChannel::Ask() {
 }
 
 void ShellExtensionChannel::Answered(GVariant* reply) {
-  mAsking = false;
+  // An answer already old is told too: windows that never stop changing would otherwise never
+  // be told. The next question waits a moment, and the changes meanwhile wait for it.
+  mAsking = mStale;
   if (mStale) {
-    Ask();
-    return;
+    mPause = g_timeout_add(
+        kPauseMs,
+        [](gpointer self) {
+          auto* channel = static_cast<ShellExtensionChannel*>(self);
+          channel->mPause = 0;
+          channel->Ask();
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
   // An error: the extension not loaded, or the shell on its way out; nothing to tell.
   if (reply == nullptr) return;
   Tell(ReadShellWindows(reply));
+}
+
+void ShellExtensionChannel::EndPause() {
+  if (mPause != 0) g_source_remove(mPause);
+  mPause = 0;
 }
 
 void ShellExtensionChannel::Tell(const std::vector<ChannelWindow>& windows) {

@@ -55,6 +55,8 @@ class ShellExtensionChannel : public WindowChannel {
   void WindowsChanged();
   void Ask();
   void Answered(GVariant* reply);
+  // Ends the pause before the next question, if one is going on.
+  void EndPause();
   void Tell(const std::vector<ChannelWindow>& windows);
 
   SessionBus mBus;
@@ -72,6 +74,9 @@ class ShellExtensionChannel : public WindowChannel {
   bool mAsking = false;
   // The windows changed again while a question was out: its answer is already old.
   bool mStale = false;
+  // The pause after an answer that was old before the next question (a GLib source id, 0 for
+  // none): windows that change all the time are asked about at a pace, not once per change.
+  unsigned mPause = 0;
   // Ends the questions still out when the channel goes.
   GObjectPtr<GCancellable> mCancellable;
 };

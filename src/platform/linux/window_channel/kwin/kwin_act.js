@@ -5,7 +5,7 @@
     var action = "ACTION_NAME";
     var ids = WINDOW_IDS;
     var answer = [];
-    var windows = plovixNormalWindows(null);
+    var windows = plovixNormalWindows([]);
     if (action === "list") {
         answer = windows.map(plovixDescribe);
     } else {

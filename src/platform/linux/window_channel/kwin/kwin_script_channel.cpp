@@ -37,6 +37,10 @@ constexpr gint64 kAnswerWaitUs = 1000 * 1000;
 // a few times, a moment apart.
 constexpr guint kReloadDelayMs = 250;
 constexpr int kReloadTries = 20;
+// A KWin that left the watch's loading unanswered for the whole wait (hung, or a program that
+// only took its name) is not asked to load it again for this long: each try would hold the main
+// thread that long.
+constexpr gint64 kSilencePauseUs = 5 * 1000 * 1000;
 
 std::string Token() {
   char token[17];
@@ -80,6 +84,7 @@ struct KWinScriptChannel::State {
   guint ownerSignal = 0;
   guint reloadTimer = 0;
   int reloadTries = 0;
+  gint64 silentUntil = 0;
 
   std::string owner;
   // Whether the watch is wanted (loaded again into a new KWin), and loaded into this one.
@@ -189,6 +194,7 @@ void KWinScriptChannel::State::OwnerChanged(const std::string& newOwner) {
   if (newOwner == owner) return;
   const bool had = !owner.empty();
   owner = newOwner;
+  silentUntil = 0;
   loaded = false;
   latest.reset();
   watchFile.reset();
@@ -207,8 +213,9 @@ void KWinScriptChannel::State::OwnerChanged(const std::string& newOwner) {
 
 void KWinScriptChannel::State::TryReload() {
   if (LoadWatch() || ++reloadTries >= kReloadTries) return;
+  const gint64 silence = std::max<gint64>(0, silentUntil - g_get_monotonic_time());
   reloadTimer = g_timeout_add(
-      kReloadDelayMs,
+      std::max(kReloadDelayMs, static_cast<guint>(silence / 1000)),
       [](gpointer data) {
         auto* state = static_cast<State*>(data);
         state->reloadTimer = 0;
@@ -229,11 +236,17 @@ GVariantPtr KWinScriptChannel::State::Scripting(const char* method, GVariant* pa
 bool KWinScriptChannel::State::LoadWatch() {
   wanted = true;
   if (loaded) return true;
-  if (owner.empty()) return false;
+  if (owner.empty() || g_get_monotonic_time() < silentUntil) return false;
   std::optional<PrivateScriptFile> file = PrivateScriptFile::Write(KWinWatchScript(unique));
   if (!file) return false;
   // One left by an earlier run of Plovix would take the name.
-  Scripting("unloadScript", g_variant_new("(s)", kWatchPlugin), nullptr, SessionBus::kWaitMs);
+  const gint64 asked = g_get_monotonic_time();
+  if (!Scripting("unloadScript", g_variant_new("(s)", kWatchPlugin), nullptr,
+                 SessionBus::kWaitMs) &&
+      g_get_monotonic_time() - asked >= gint64{SessionBus::kWaitMs} * 1000) {
+    silentUntil = g_get_monotonic_time() + kSilencePauseUs;
+    return false;
+  }
   const GVariantPtr id =
       Scripting("loadScript", g_variant_new("(ss)", file->Path().c_str(), kWatchPlugin),
                 G_VARIANT_TYPE("(i)"), SessionBus::kWaitMs);

@@ -44,13 +44,13 @@ function plovixDescribe(window) {
     };
 }
 
-// The normal windows (no panels, docks, desktops, popups), at most plovixMaxWindows; one that is
-// going away is left out, as KWin may still list it.
+// The normal windows (no panels, docks, desktops, popups), at most plovixMaxWindows; those going
+// away are left out, as KWin may still list them.
 function plovixNormalWindows(leaving) {
     var all = plovixAllWindows();
     var normal = [];
     for (var i = 0; i < all.length && normal.length < plovixMaxWindows; ++i) {
-        if (all[i] !== leaving && all[i].normalWindow) {
+        if (leaving.indexOf(all[i]) < 0 && all[i].normalWindow) {
             normal.push(all[i]);
         }
     }
