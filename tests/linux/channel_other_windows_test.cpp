@@ -93,11 +93,34 @@ TEST_F(ChannelOtherWindowsTest, MinimisesTheOtherShownWindowsAndShowsExactlyThos
   channel.Find("2")->minimised = false;
   channel.Find("4")->minimised = true;
   change->Restore();
-  EXPECT_EQ(channel.unminimiseAsked, std::vector<Ids>{Ids{"1"}});
+  EXPECT_FALSE(Minimised("1"));
+  EXPECT_FALSE(Minimised("2"));
   EXPECT_TRUE(Minimised("4"));
   EXPECT_TRUE(Minimised("5"));
   EXPECT_EQ(journal.journal.Find("test windows"), nullptr);
   EXPECT_EQ(fallbackCalls, std::vector<std::string>{"restore"});
+}
+
+// A channel's list may be a moment old (KWin's last report): windows that the switch minimised and
+// that the list does not show minimised yet are shown again all the same.
+TEST_F(ChannelOtherWindowsTest, WindowsTheListDoesNotShowMinimisedYetAreShownAgain) {
+  Support::TestJournal journal;
+  auto change = Change(journal);
+  change->Apply();
+  struct StaleList : Support::FakeWindowChannel {
+    std::optional<std::vector<ChannelWindow>> Windows() override {
+      auto windows = FakeWindowChannel::Windows();
+      for (ChannelWindow& window : *windows) window.minimised = false;
+      return windows;
+    }
+  };
+  StaleList stale;
+  stale.windows = channel.windows;
+  ChannelOtherWindows later(journal.journal, journal.log, bus, {&stale}, JudgeWindow, nullptr);
+  later.Restore();
+  EXPECT_FALSE(stale.Find("1")->minimised);
+  EXPECT_FALSE(stale.Find("2")->minimised);
+  EXPECT_TRUE(stale.Find("5")->minimised);
 }
 
 // A kill while presenting: the next start shows again what is still minimised, of the same

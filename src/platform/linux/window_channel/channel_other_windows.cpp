@@ -123,15 +123,18 @@ void ChannelOtherWindows::Restore(WindowChannel& channel) {
     mLog.Write("Could not show the minimised windows again: " + name + " did not answer.");
     return;
   }
+  // Whether each is still minimised is left to the desktop, which shows only those that are when
+  // the request comes: the list may be a moment old (KWin's last report), without the switch's
+  // own minimising in it yet.
   std::vector<std::string> show;
   for (const auto& journaled : (*entry)["windows"]) {
     const auto& windowId = journaled["id"].get_ref<const std::string&>();
     const auto& application = journaled["application"].get_ref<const std::string&>();
-    const bool stillMinimised =
+    const bool same =
         std::any_of(windows->begin(), windows->end(), [&](const ChannelWindow& window) {
-          return window.id == windowId && window.minimised && ApplicationOf(window) == application;
+          return window.id == windowId && ApplicationOf(window) == application;
         });
-    if (stillMinimised) show.push_back(windowId);
+    if (same) show.push_back(windowId);
   }
   if (!show.empty()) channel.Unminimise(show);
   mJournal.Remove(id);
