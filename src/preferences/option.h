@@ -19,6 +19,8 @@ inline constexpr Option HideDesktopIcons{"HideDesktopIcons", true};
 inline constexpr Option AppLaunchAtLogin{"AppLaunchAtLogin", false};
 // Presentation mode switches on by itself when a presentation starts, and off when it ends.
 inline constexpr Option AutoPresentationMode{"AutoPresentationMode", false};
+// Presentation mode switches on by itself while the screen is shared, and off when the share ends.
+inline constexpr Option AutoPresentationModeWhenSharing{"AutoPresentationModeWhenSharing", false};
 
 // The options a new preferences file holds, in the order the defaults are assigned. The
 // automatic switch is not among them: it is written only once the user has set it, so that the

@@ -62,6 +62,9 @@ void SettingsWindow::_CreateControls0() {
   mLblAutomatic = mWindow->AddLabel(L::LblAutomatic());
   mChkAutoPresentationMode =
       AddCheckBox(L::ChkAutoPresentationMode(), &SettingsWindow::chkAutoPresentationMode_Action);
+  mChkAutoPresentationModeWhenSharing =
+      AddCheckBox(L::ChkAutoPresentationModeWhenSharing(),
+                  &SettingsWindow::chkAutoPresentationModeWhenSharing_Action);
 }
 
 std::shared_ptr<Platform::CheckBox> SettingsWindow::AddCheckBox(
@@ -82,6 +85,8 @@ void SettingsWindow::Event_Open() {
       PreferencesModule::ReadOptionState(*Preferences, Options::AppLaunchAtLogin));
   mChkAutoPresentationMode->SetState(
       PreferencesModule::ReadOptionState(*Preferences, Options::AutoPresentationMode));
+  mChkAutoPresentationModeWhenSharing->SetState(
+      PreferencesModule::ReadOptionState(*Preferences, Options::AutoPresentationModeWhenSharing));
 }
 
 void SettingsWindow::StoreOption(const Platform::CheckBox& box,
@@ -125,6 +130,10 @@ void SettingsWindow::chkAutoPresentationMode_Action() {
   // Nothing to apply: the switch reads the option when a presentation starts, and the option has
   // no entry in the status menu.
   StoreOption(*mChkAutoPresentationMode, Options::AutoPresentationMode);
+}
+
+void SettingsWindow::chkAutoPresentationModeWhenSharing_Action() {
+  StoreOption(*mChkAutoPresentationModeWhenSharing, Options::AutoPresentationModeWhenSharing);
 }
 
 void SettingsWindow::btnClose_Action() {

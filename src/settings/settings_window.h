@@ -35,12 +35,16 @@ class SettingsWindow {
   Platform::PushButton& btnClose() { return *mBtnClose; }
   Platform::Label& lblAutomatic() { return *mLblAutomatic; }
   Platform::CheckBox& chkAutoPresentationMode() { return *mChkAutoPresentationMode; }
+  Platform::CheckBox& chkAutoPresentationModeWhenSharing() {
+    return *mChkAutoPresentationModeWhenSharing;
+  }
 
   void chkHideDesktopIcons_Action();
   void chkDisableNotifications_Action();
   void chkHideActiveApps_Action();
   void chkLaunchAtLogin_Action();
   void chkAutoPresentationMode_Action();
+  void chkAutoPresentationModeWhenSharing_Action();
   void btnClose_Action();
 
   void Show();
@@ -75,6 +79,7 @@ class SettingsWindow {
   std::shared_ptr<Platform::PushButton> mBtnClose;
   std::shared_ptr<Platform::Label> mLblAutomatic;
   std::shared_ptr<Platform::CheckBox> mChkAutoPresentationMode;
+  std::shared_ptr<Platform::CheckBox> mChkAutoPresentationModeWhenSharing;
 };
 
 }  // namespace Settings

@@ -89,4 +89,9 @@ Platform::ControlProperties ChkAutoPresentationMode() {
   return Control("chkAutoPresentationMode", "Switch On When Presenting", 20, 284, 260, 20, 9);
 }
 
+Platform::ControlProperties ChkAutoPresentationModeWhenSharing() {
+  return Control("chkAutoPresentationModeWhenSharing", "Switch On When Sharing the Screen", 20, 316,
+                 260, 20, 10);
+}
+
 }  // namespace Settings::SettingsWindowLayout

@@ -18,5 +18,6 @@ Platform::ControlProperties LblVisitWebsite();
 Platform::ControlProperties BtnClose();
 Platform::ControlProperties LblAutomatic();
 Platform::ControlProperties ChkAutoPresentationMode();
+Platform::ControlProperties ChkAutoPresentationModeWhenSharing();
 
 }  // namespace Settings::SettingsWindowLayout

@@ -134,23 +134,27 @@ TEST_F(SettingsWindowTest, TheControlsAreBuiltInOrderWithTheirGeometry) {
   }
 }
 
-TEST_F(SettingsWindowTest, TheAutomaticSwitchIsBuiltAfterTheEightInTheFreeSpace) {
+TEST_F(SettingsWindowTest, TheAutomaticSwitchesAreBuiltAfterTheEightInTheFreeSpace) {
   Start();
   FakeWindow& window = OpenSettings();
-  EXPECT_EQ(window.order, (std::vector<std::string>{
-                              "check box chkHideDesktopIcons", "check box chkDisableNotifications",
-                              "check box chkHideActiveApps", "label lblPresentationOptions",
-                              "label lblAppOptions", "check box chkLaunchAtLogin",
-                              "label lblVisitWebsite", "push button btnClose", "label lblAutomatic",
-                              "check box chkAutoPresentationMode"}));
+  EXPECT_EQ(window.order,
+            (std::vector<std::string>{
+                "check box chkHideDesktopIcons", "check box chkDisableNotifications",
+                "check box chkHideActiveApps", "label lblPresentationOptions",
+                "label lblAppOptions", "check box chkLaunchAtLogin", "label lblVisitWebsite",
+                "push button btnClose", "label lblAutomatic", "check box chkAutoPresentationMode",
+                "check box chkAutoPresentationModeWhenSharing"}));
 
   const ControlRow rows[] = {
       {"lblAutomatic", "Automatic", 20, 252, 200, 20, 8},
       {"chkAutoPresentationMode", "Switch On When Presenting", 20, 284, 260, 20, 9},
+      {"chkAutoPresentationModeWhenSharing", "Switch On When Sharing the Screen", 20, 316, 260, 20,
+       10},
   };
   const Platform::ControlProperties* built[] = {
       &window.LabelNamed("lblAutomatic").properties,
-      &window.CheckBoxNamed("chkAutoPresentationMode").properties};
+      &window.CheckBoxNamed("chkAutoPresentationMode").properties,
+      &window.CheckBoxNamed("chkAutoPresentationModeWhenSharing").properties};
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const ControlRow& row = rows[i];
     const Platform::ControlProperties& p = *built[i];
@@ -306,45 +310,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedLoginItemTest,
                                            FailedLoginCase{"AnEntryThatCannotBeRemoved", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsWindowTest, TheAutomaticSwitchShowsTheStoredOptionAndWritesNothingWhenOpened) {
-  Start(R"({"AutoPresentationMode":true,"HideDesktopIcons":false})");
+// The boxes of the automatic switches: each shows its own option, and writes it only once clicked.
+struct AutomaticBox {
+  const char* name;
+  const char* box;
+  const char* key;
+};
+
+void PrintTo(const AutomaticBox& box, std::ostream* out) {
+  *out << box.name;
+}
+
+class AutomaticBoxTest : public SettingsWindowTest,
+                         public ::testing::WithParamInterface<AutomaticBox> {};
+
+TEST_P(AutomaticBoxTest, ShowsTheStoredOptionAndWritesNothingWhenOpened) {
+  Start(std::string(R"({")") + GetParam().key + R"(":true,"HideDesktopIcons":false})");
   platform.files.replaced.clear();
-  EXPECT_EQ(OpenSettings().CheckBoxNamed("chkAutoPresentationMode").state, 1);
+  FakeWindow& window = OpenSettings();
+  EXPECT_EQ(window.CheckBoxNamed(GetParam().box).state, 1);
+  for (const char* other : {"chkAutoPresentationMode", "chkAutoPresentationModeWhenSharing"}) {
+    if (std::string(other) != GetParam().box) {
+      EXPECT_EQ(window.CheckBoxNamed(other).state, 0);
+    }
+  }
   EXPECT_TRUE(platform.files.replaced.empty());
 }
 
-TEST_F(SettingsWindowTest, TheAutomaticSwitchIsOffAndUnwrittenUntilItsBoxIsClicked) {
+TEST_P(AutomaticBoxTest, IsOffAndUnwrittenUntilItsBoxIsClicked) {
   Start();
   FakeWindow& window = OpenSettings();
-  EXPECT_EQ(window.CheckBoxNamed("chkAutoPresentationMode").state, 0);
+  EXPECT_EQ(window.CheckBoxNamed(GetParam().box).state, 0);
   window.ButtonNamed("btnClose").Press();
   app.Event_Close();
   EXPECT_EQ(StoredFile(), Support::kDefaultPreferencesFile);
 }
 
-TEST_F(SettingsWindowTest, TheAutomaticSwitchBoxStoresAndSavesAtOnceAndNothingElse) {
+TEST_P(AutomaticBoxTest, StoresAndSavesAtOnceAndNothingElse) {
   Start();
   FakeWindow& window = OpenSettings();
   // Menu check marks changed behind the window's back show whether the menu is refreshed.
   Entry(3).state = 7;
-  FakeCheckBox& box = window.CheckBoxNamed("chkAutoPresentationMode");
+  FakeCheckBox& box = window.CheckBoxNamed(GetParam().box);
 
   box.Click();
-  EXPECT_EQ(PreferencesModule::Preferences->Get("AutoPresentationMode"), true);
+  EXPECT_EQ(PreferencesModule::Preferences->Get(GetParam().key), true);
   EXPECT_EQ(StoredFile(),
             "{\n  \"DisableNotifications\":true,\n  \"HideActiveApps\":true,\n"
             "  \"HideDesktopIcons\":true,\n  \"AppLaunchAtLogin\":false,\n"
-            "  \"AutoPresentationMode\":true\n}\n");
+            "  \"" +
+                std::string(GetParam().key) + "\":true\n}\n");
 
   box.Click();
-  EXPECT_EQ(PreferencesModule::Preferences->Get("AutoPresentationMode"), false);
-  EXPECT_NE(StoredFile().find("\"AutoPresentationMode\":false"), std::string::npos);
+  EXPECT_EQ(PreferencesModule::Preferences->Get(GetParam().key), false);
+  EXPECT_NE(StoredFile().find("\"" + std::string(GetParam().key) + "\":false"), std::string::npos);
   EXPECT_EQ(Entry(3).state, 7);
   EXPECT_FALSE(app.APPPresentationMode);
   EXPECT_TRUE(platform.loginItems.entries.empty());
   EXPECT_TRUE(platform.scriptEngine.runs.empty());
   EXPECT_EQ(platform.debugLog.lines.size(), 2U);  // only the Settings choice's two lines
 }
+
+INSTANTIATE_TEST_SUITE_P(Boxes, AutomaticBoxTest,
+                         ::testing::Values(AutomaticBox{"WhenPresenting", "chkAutoPresentationMode",
+                                                        "AutoPresentationMode"},
+                                           AutomaticBox{"WhenSharing",
+                                                        "chkAutoPresentationModeWhenSharing",
+                                                        "AutoPresentationModeWhenSharing"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsWindowTest, AFailedSaveIsReportedAndTheHandlerGoesOn) {
   Start();
