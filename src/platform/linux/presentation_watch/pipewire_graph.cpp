@@ -19,19 +19,17 @@ bool FromCompositor(const PipeWireGraph& graph, const PipeWireGraph::Node& node)
          node.name.starts_with("meta-screen-cast-src");
 }
 
-// Whether everything that takes the node's stream in belongs to Plasma's shell; a stream that
-// nothing takes in yet is a share about to start.
-bool OnlyForPlasmaShell(const PipeWireGraph& graph, std::uint32_t node) {
-  bool consumed = false;
+// Whether a program other than Plasma's shell takes the node's stream in. A consumer whose program
+// is not known yet is not counted: the shell would be taken for a share until it has told.
+bool TakenInBeyondPlasmaShell(const PipeWireGraph& graph, std::uint32_t node) {
   for (const auto& [id, link] : graph.links) {
     if (link.output != node) continue;
-    consumed = true;
     const auto input = graph.nodes.find(link.input);
-    if (input == graph.nodes.end() || Program(graph, input->second.client) != "plasmashell") {
-      return false;
-    }
+    if (input == graph.nodes.end()) continue;
+    const std::string_view program = Program(graph, input->second.client);
+    if (!program.empty() && program != "plasmashell") return true;
   }
-  return consumed;
+  return false;
 }
 
 }  // namespace
@@ -40,7 +38,9 @@ std::set<std::uint32_t> ScreenShares(const PipeWireGraph& graph) {
   std::set<std::uint32_t> shares;
   for (const auto& [id, node] : graph.nodes) {
     if (node.mediaClass != "Stream/Output/Video" || !FromCompositor(graph, node)) continue;
-    if (FromKWin(graph, node) && OnlyForPlasmaShell(graph, id)) continue;
+    // KWin makes streams for Plasma's own window thumbnails too, whenever one is shown: its
+    // streams count only once another program takes them in.
+    if (FromKWin(graph, node) && !TakenInBeyondPlasmaShell(graph, id)) continue;
     shares.insert(id);
   }
   return shares;
