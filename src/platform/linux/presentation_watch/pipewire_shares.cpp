@@ -105,7 +105,10 @@ class PipeWireShares::Session {
     mRegistry = pw_core_get_registry(mCore, PW_VERSION_REGISTRY, 0);
     pw_registry_add_listener(mRegistry, &mRegistryListener, &registryEvents, this);
     mNotifier = std::make_unique<QSocketNotifier>(pw_loop_get_fd(mLoop), QSocketNotifier::Read);
-    QObject::connect(mNotifier.get(), &QSocketNotifier::activated, [this] { Iterate(); });
+    QObject::connect(mNotifier.get(), &QSocketNotifier::activated, [this] {
+      Iterate();
+      mChanged();
+    });
     // What was asked above is sent as the loop goes round.
     Iterate();
     return true;
@@ -115,7 +118,6 @@ class PipeWireShares::Session {
     pw_loop_enter(mLoop);
     pw_loop_iterate(mLoop, 0);
     pw_loop_leave(mLoop);
-    mChanged();
   }
 
   static void CoreError(void* data, std::uint32_t id, int, int result, const char*) {
