@@ -1,6 +1,7 @@
 #include "platform/linux/presentation_watch/pipewire_graph.h"
 
 #include <string_view>
+#include <utility>
 
 namespace Platform::Linux {
 namespace {
@@ -33,6 +34,20 @@ bool TakenInBeyondPlasmaShell(const PipeWireGraph& graph, std::uint32_t node) {
 }
 
 }  // namespace
+
+void PipeWireGraph::Add(std::uint32_t id, Node node) {
+  if (nodes.size() < kMaxObjects || nodes.contains(id)) nodes[id] = std::move(node);
+}
+
+void PipeWireGraph::Add(std::uint32_t id, Link link) {
+  if (links.size() < kMaxObjects || links.contains(id)) links[id] = link;
+}
+
+void PipeWireGraph::Remove(std::uint32_t id) {
+  nodes.erase(id);
+  links.erase(id);
+  programs.erase(id);
+}
 
 std::set<std::uint32_t> ScreenShares(const PipeWireGraph& graph) {
   std::set<std::uint32_t> shares;

@@ -25,8 +25,14 @@ struct PipeWireGraph {
   // amount of memory.
   static constexpr std::size_t kMaxObjects = 4096;
 
+  // Each object kept unless the graph has as many of its kind already.
+  void Add(std::uint32_t id, Node node);
+  void Add(std::uint32_t id, Link link);
+  void Remove(std::uint32_t id);
+
   std::map<std::uint32_t, Node> nodes;
-  // The program of each client that has told it.
+  // The program of each client that has told it; only the clients bound are told, as many as
+  // the other kinds at most.
   std::map<std::uint32_t, std::string> programs;
   std::map<std::uint32_t, Link> links;
 };

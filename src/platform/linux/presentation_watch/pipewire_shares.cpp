@@ -134,13 +134,13 @@ class PipeWireShares::Session {
     auto* session = static_cast<Session*>(data);
     PipeWireGraph& graph = session->mGraph;
     const std::string_view kind = type != nullptr ? type : "";
-    if (kind == PW_TYPE_INTERFACE_Node && graph.nodes.size() < PipeWireGraph::kMaxObjects) {
-      graph.nodes[id] = {Property(properties, PW_KEY_MEDIA_CLASS),
-                         Property(properties, PW_KEY_NODE_NAME),
-                         IdProperty(properties, PW_KEY_CLIENT_ID)};
-    } else if (kind == PW_TYPE_INTERFACE_Link && graph.links.size() < PipeWireGraph::kMaxObjects) {
-      graph.links[id] = {IdProperty(properties, PW_KEY_LINK_OUTPUT_NODE),
-                         IdProperty(properties, PW_KEY_LINK_INPUT_NODE)};
+    if (kind == PW_TYPE_INTERFACE_Node) {
+      graph.Add(id, PipeWireGraph::Node{Property(properties, PW_KEY_MEDIA_CLASS),
+                                        Property(properties, PW_KEY_NODE_NAME),
+                                        IdProperty(properties, PW_KEY_CLIENT_ID)});
+    } else if (kind == PW_TYPE_INTERFACE_Link) {
+      graph.Add(id, PipeWireGraph::Link{IdProperty(properties, PW_KEY_LINK_OUTPUT_NODE),
+                                        IdProperty(properties, PW_KEY_LINK_INPUT_NODE)});
     } else if (kind == PW_TYPE_INTERFACE_Client &&
                session->mClients.size() < PipeWireGraph::kMaxObjects) {
       session->Bind(id);
@@ -149,9 +149,7 @@ class PipeWireShares::Session {
 
   static void GlobalRemoved(void* data, std::uint32_t id) {
     auto* session = static_cast<Session*>(data);
-    session->mGraph.nodes.erase(id);
-    session->mGraph.links.erase(id);
-    session->mGraph.programs.erase(id);
+    session->mGraph.Remove(id);
     const auto client = session->mClients.find(id);
     if (client == session->mClients.end()) return;
     spa_hook_remove(&client->second->listener);
