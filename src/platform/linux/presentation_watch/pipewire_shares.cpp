@@ -64,6 +64,9 @@ class PipeWireShares::Session {
   const PipeWireGraph& Graph() const { return mGraph; }
   // Whether the connection has broken: nothing more comes through it.
   bool Lost() const { return mLost; }
+  // Whether PipeWire has told of its graph: a daemon that takes connections and drops them at
+  // once never does.
+  bool Heard() const { return mHeard; }
 
  private:
   struct Client {
@@ -132,6 +135,7 @@ class PipeWireShares::Session {
   static void Global(void* data, std::uint32_t id, std::uint32_t, const char* type, std::uint32_t,
                      const spa_dict* properties) {
     auto* session = static_cast<Session*>(data);
+    session->mHeard = true;
     PipeWireGraph& graph = session->mGraph;
     const std::string_view kind = type != nullptr ? type : "";
     if (kind == PW_TYPE_INTERFACE_Node) {
@@ -194,6 +198,7 @@ class PipeWireShares::Session {
   std::unique_ptr<QSocketNotifier> mNotifier;
   PipeWireGraph mGraph;
   bool mLost = false;
+  bool mHeard = false;
 };
 
 PipeWireShares::PipeWireShares(DebugLog& log) : mLog(log) {
@@ -201,7 +206,8 @@ PipeWireShares::PipeWireShares(DebugLog& log) : mLog(log) {
   QObject::connect(&mRetry, &QTimer::timeout, [this] {
     if (mSession != nullptr && mSession->Lost()) {
       Disconnect();
-      mLog.Write("PipeWire has gone: no screen is seen shared until it is back.");
+      if (!mToldOfAbsence)
+        mLog.Write("PipeWire has gone: no screen is seen shared until it is back.");
       mToldOfAbsence = true;
       mRetry.start(kRetry);
       return;
@@ -240,10 +246,7 @@ void PipeWireShares::Connect() {
   // Reports from the first events on, which come in as the event loop goes round.
   mSession = Session::Start(
       *mLibrary, [this] { Settle(); }, error);
-  if (mSession != nullptr) {
-    mToldOfAbsence = false;
-    return;
-  }
+  if (mSession != nullptr) return;
   if (!mToldOfAbsence) {
     mLog.Write("PipeWire cannot be reached (" + error +
                "): no screen is seen shared until it can.");
@@ -265,6 +268,8 @@ void PipeWireShares::Settle() {
     mRetry.start(0);
     return;
   }
+  // Its absence is told again only once it has been heard.
+  if (mSession->Heard()) mToldOfAbsence = false;
   const std::set<std::uint32_t> shares = ScreenShares(mSession->Graph());
   std::vector<PresentationId> ended;
   for (auto share = mShares.begin(); share != mShares.end();) {

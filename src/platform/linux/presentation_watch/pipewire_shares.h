@@ -42,7 +42,7 @@ class PipeWireShares : public PresentationWatcher {
   std::unique_ptr<PipeWireLibrary> mLibrary;
   std::unique_ptr<Session> mSession;
   QTimer mRetry;
-  // Told once until PipeWire has been reached again.
+  // Told once until PipeWire has been heard from again.
   bool mToldOfAbsence = false;
   // The shares going on: their node, and their identity here, never given twice.
   std::map<std::uint32_t, PresentationId> mShares;
