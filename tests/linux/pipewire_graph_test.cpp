@@ -1,0 +1,56 @@
+// Which nodes of PipeWire's graph are shared screens, and how much of a flood of objects is kept.
+
+#include "platform/linux/presentation_watch/pipewire_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+namespace Platform::Linux {
+namespace {
+
+constexpr const char* kCast = "Stream/Output/Video";
+
+TEST(PipeWireGraphTest, AKWinStreamIsAShareOnceAProgramBesidesPlasmaShellHasToldItTakesItIn) {
+  PipeWireGraph graph;
+  graph.programs = {{1, "kwin_wayland"}, {2, "plasmashell"}};
+  graph.Add(10, PipeWireGraph::Node{kCast, "kwin-screencast-window", 1});
+  graph.Add(11, PipeWireGraph::Node{"Stream/Input/Video", "thumbnail", 2});
+  graph.Add(20, PipeWireGraph::Link{10, 11});
+  EXPECT_EQ(ScreenShares(graph), std::set<std::uint32_t>{});
+  // A consumer whose program is not known yet.
+  graph.Add(12, PipeWireGraph::Node{"Stream/Input/Video", "viewer", 3});
+  graph.Add(21, PipeWireGraph::Link{10, 12});
+  EXPECT_EQ(ScreenShares(graph), std::set<std::uint32_t>{});
+  graph.programs[3] = "firefox";
+  EXPECT_EQ(ScreenShares(graph), std::set<std::uint32_t>{10});
+  graph.Remove(21);
+  EXPECT_EQ(ScreenShares(graph), std::set<std::uint32_t>{});
+}
+
+TEST(PipeWireGraphTest, ANodeOfAnUnknownClientIsKnownByItsName) {
+  PipeWireGraph graph;
+  graph.Add(10, PipeWireGraph::Node{kCast, "meta-screen-cast-src", 7});
+  graph.Add(11, PipeWireGraph::Node{kCast, "other", 7});
+  graph.Add(12, PipeWireGraph::Node{"Video/Source", "meta-screen-cast-src", 7});
+  EXPECT_EQ(ScreenShares(graph), std::set<std::uint32_t>{10});
+}
+
+TEST(PipeWireGraphTest, AFloodOfObjectsIsKeptToTheLimitAndAKnownOneIsStillUpdated) {
+  PipeWireGraph graph;
+  for (std::uint32_t id = 0; id < 2 * PipeWireGraph::kMaxObjects; ++id) {
+    graph.Add(id, PipeWireGraph::Node{kCast, "flood", 1});
+    graph.Add(id + 100000, PipeWireGraph::Link{id, id});
+  }
+  EXPECT_EQ(graph.nodes.size(), PipeWireGraph::kMaxObjects);
+  EXPECT_EQ(graph.links.size(), PipeWireGraph::kMaxObjects);
+  graph.Add(0, PipeWireGraph::Node{kCast, "meta-screen-cast-src", 1});
+  EXPECT_EQ(ScreenShares(graph), std::set<std::uint32_t>{0});
+  graph.Remove(1);
+  graph.Add(1, PipeWireGraph::Node{kCast, "kwin-screencast-DP-1", 1});
+  EXPECT_EQ(graph.nodes.at(1).name, "kwin-screencast-DP-1");
+}
+
+}  // namespace
+}  // namespace Platform::Linux

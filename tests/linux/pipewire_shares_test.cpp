@@ -1,0 +1,309 @@
+// The watcher of shared screens against a private PipeWire daemon the test starts, with stand-in
+// programs that make and take in video streams as the compositors, cameras and other programs do.
+
+#include "platform/linux/presentation_watch/pipewire_shares.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_session.h"
+#include "desktop/listening_socket.h"
+#include "desktop/process.h"
+#include "linux/qt_loop_thread.h"
+#include "support/temporary_folder.h"
+
+namespace Platform::Linux {
+namespace {
+
+[[maybe_unused]] const auto* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new Support::QtApplicationEnvironment);
+
+using ::Desktop::WaitUntil;
+using Events = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+constexpr const char* kCast = "Stream/Output/Video";
+
+// The daemon's own configuration: the modules that streams, links and access need, and nothing
+// that reaches for the machine's devices or buses.
+constexpr const char* kDaemonConfig = R"(context.properties = {
+    core.daemon = true
+    core.name = pipewire-0
+    support.dbus = false
+}
+context.spa-libs = {
+    support.* = support/libspa-support
+}
+context.modules = [
+    { name = libpipewire-module-protocol-native }
+    { name = libpipewire-module-client-node }
+    { name = libpipewire-module-adapter }
+    { name = libpipewire-module-access }
+    { name = libpipewire-module-link-factory }
+]
+)";
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A private PipeWire daemon with its own runtime folder, which this test process connects to as
+// well; stand-ins for the programs that use it run under the names of those programs.
+class PrivatePipeWire {
+ public:
+  PrivatePipeWire() {
+    fs::create_directories(Runtime());
+    fs::permissions(Runtime(), fs::perms::owner_all);
+    fs::create_directories(mFolder.Path() / "config");
+    std::ofstream(mFolder.Path() / "config" / "pipewire.conf") << kDaemonConfig;
+    setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
+    unsetenv("PIPEWIRE_REMOTE");
+    unsetenv("PIPEWIRE_RUNTIME_DIR");
+    Start();
+  }
+
+  void Start() {
+    std::vector<std::string> environment = Environment();
+    environment.push_back("PIPEWIRE_CONFIG_DIR=" + (mFolder.Path() / "config").string());
+    mDaemon = std::make_unique<Desktop::Process>(std::vector<std::string>{"pipewire"}, environment,
+                                                 std::nullopt, mFolder.Path() / "daemon.log");
+    ASSERT_TRUE(WaitUntil([&] { return Desktop::Listening(Runtime() / "pipewire-0"); }));
+  }
+  // Ends the daemon at once, without a word to its clients.
+  void Kill() {
+    mDaemon->Signal(SIGKILL);
+    ASSERT_TRUE(mDaemon->WaitFor(std::chrono::seconds(10)));
+    mDaemon.reset();
+    fs::remove(Runtime() / "pipewire-0");
+    fs::remove(Runtime() / "pipewire-0.lock");
+  }
+
+  // Runs the stand-in as the program and waits until its stream is in the graph.
+  std::unique_ptr<Desktop::Process> Run(const std::string& program,
+                                        const std::vector<std::string>& arguments) {
+    const fs::path name = mFolder.Path() / "programs" / program;
+    fs::create_directories(name.parent_path());
+    if (!fs::exists(fs::symlink_status(name))) fs::create_symlink(PLOVIX_PIPEWIRE_STAND_IN, name);
+    const fs::path output = mFolder.Path() / (program + "-" + std::to_string(++mRuns) + ".out");
+    std::vector<std::string> argv{name.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto process = std::make_unique<Desktop::Process>(argv, Environment(), output);
+    EXPECT_TRUE(WaitUntil([&] { return Read(output) == "ready\n"; })) << program;
+    return process;
+  }
+
+ private:
+  fs::path Runtime() const { return mFolder.Path() / "runtime"; }
+  std::vector<std::string> Environment() const {
+    return {"PATH=" + std::string(getenv("PATH")), "HOME=" + mFolder.Path().string(),
+            "XDG_RUNTIME_DIR=" + Runtime().string()};
+  }
+
+  Support::TemporaryFolder mFolder;
+  std::unique_ptr<Desktop::Process> mDaemon;
+  int mRuns = 0;
+};
+
+class Recorder : public PresentationEvents, public DebugLog {
+ public:
+  void PresentationStarted(PresentationId presentation) override {
+    Add("started " + std::to_string(presentation));
+  }
+  void PresentationEnded(PresentationId presentation) override {
+    Add("ended " + std::to_string(presentation));
+  }
+  void Write(const std::string& line) override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLog.push_back(line);
+  }
+  Events Reports() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mReports;
+  }
+  Events Log() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLog;
+  }
+  bool Has(const Events& reports) const {
+    return WaitUntil([&] { return Reports() == reports; });
+  }
+
+ private:
+  void Add(const std::string& report) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mReports.push_back(report);
+  }
+  mutable std::mutex mMutex;
+  Events mReports;
+  Events mLog;
+};
+
+// The watcher on an event loop of its own thread, as Qt's event loop runs it in Plovix.
+class WatcherOnItsLoop {
+ public:
+  explicit WatcherOnItsLoop(Recorder& recorder) {
+    mLoop.Run([&] { mWatcher = std::make_unique<PipeWireShares>(recorder); });
+  }
+  ~WatcherOnItsLoop() {
+    mLoop.Run([this] { mWatcher.reset(); });
+  }
+  void SetEventReceiver(PresentationEvents* receiver) {
+    mLoop.Run([&] { mWatcher->SetEventReceiver(receiver); });
+  }
+
+ private:
+  Support::QtLoopThread mLoop{QString()};
+  std::unique_ptr<PipeWireShares> mWatcher;
+};
+
+bool PipeWireMapped() {
+  return Read("/proc/self/maps").find("libpipewire-0.3") != std::string::npos;
+}
+
+// A stream of a program, and whether it is a shared screen. A consumer, if any, takes it in.
+struct StreamCase {
+  const char* name;
+  std::string program;
+  std::vector<std::string> stream;
+  std::optional<std::string> consumer;
+  bool shared;
+};
+
+void PrintTo(const StreamCase& streamCase, std::ostream* out) {
+  *out << streamCase.name;
+}
+
+class PipeWireStreamTest : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(PipeWireStreamTest, OnlyTheCompositorsScreenCastsAreShares) {
+  const StreamCase& streamCase = GetParam();
+  PrivatePipeWire pipeWire;
+  Recorder recorder;
+  WatcherOnItsLoop watcher(recorder);
+  watcher.SetEventReceiver(&recorder);
+
+  std::vector<std::string> produce{"produce"};
+  produce.insert(produce.end(), streamCase.stream.begin(), streamCase.stream.end());
+  auto producer = pipeWire.Run(streamCase.program, produce);
+  std::unique_ptr<Desktop::Process> consumer;
+  if (streamCase.consumer) {
+    consumer = pipeWire.Run(*streamCase.consumer, {"consume", streamCase.stream.at(0)});
+  }
+  // A share made after the stream is seen after it: the stream's own reports have come by then.
+  auto known = pipeWire.Run("gnome-shell", {"produce", "meta-screen-cast-src-known", kCast});
+  const Events reports = streamCase.shared ? Events{"started 1", "started 2"} : Events{"started 1"};
+  EXPECT_TRUE(recorder.Has(reports)) << testing::PrintToString(recorder.Reports());
+
+  // Its end without a goodbye ends the share.
+  producer->Signal(SIGKILL);
+  if (streamCase.shared) {
+    EXPECT_TRUE(recorder.Has({"started 1", "started 2", "ended 1"}));
+  }
+  known.reset();
+  const Events ends = streamCase.shared ? Events{"started 1", "started 2", "ended 1", "ended 2"}
+                                        : Events{"started 1", "ended 1"};
+  EXPECT_TRUE(recorder.Has(ends)) << testing::PrintToString(recorder.Reports());
+  EXPECT_EQ(recorder.Log(), Events{});
+  watcher.SetEventReceiver(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, PipeWireStreamTest,
+    ::testing::Values(
+        StreamCase{"GnomeShellCast", "gnome-shell", {"meta-screen-cast-src", kCast}, {}, true},
+        StreamCase{"GnomeShellCastOtherName", "gnome-shell", {"screen", kCast}, {}, true},
+        StreamCase{"MutterNameOtherProgram", "obs", {"meta-screen-cast-src", kCast}, {}, true},
+        StreamCase{
+            "KWinCastTakenIn", "kwin_wayland", {"kwin-screencast-DP-1", kCast}, "firefox", true},
+        StreamCase{
+            "KWinCastNothingTakesIn", "kwin_wayland", {"kwin-screencast-DP-1", kCast}, {}, false},
+        StreamCase{"KWinThumbnail",
+                   "kwin_wayland",
+                   {"kwin-screencast-window", kCast},
+                   "plasmashell",
+                   false},
+        StreamCase{"GnomeShellCastToPlasmaShell",
+                   "gnome-shell",
+                   {"meta-screen-cast-src", kCast},
+                   "plasmashell",
+                   true},
+        StreamCase{
+            "Camera", "pipewire", {"v4l2_input.camera", "Video/Source", "Camera"}, {}, false},
+        StreamCase{"CompositorVideoSource",
+                   "gnome-shell",
+                   {"camera", "Video/Source", "Camera"},
+                   {},
+                   false},
+        StreamCase{"OtherProgramsVideo", "obs", {"obs-output", kCast}, {}, false}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+class PipeWireSharesTest : public ::testing::Test {
+ protected:
+  Recorder recorder;
+};
+
+TEST_F(PipeWireSharesTest, PipeWireIsMappedOnlyWhileThereIsAReceiver) {
+  PrivatePipeWire pipeWire;
+  auto cast = pipeWire.Run("gnome-shell", {"produce", "meta-screen-cast-src", kCast});
+  WatcherOnItsLoop watcher(recorder);
+  EXPECT_FALSE(PipeWireMapped());
+  watcher.SetEventReceiver(&recorder);
+  EXPECT_TRUE(PipeWireMapped());
+  EXPECT_TRUE(recorder.Has({"started 1"}));
+  watcher.SetEventReceiver(nullptr);
+  EXPECT_FALSE(PipeWireMapped());
+  cast.reset();
+  // Seen anew with the next receiver.
+  auto again = pipeWire.Run("gnome-shell", {"produce", "meta-screen-cast-src", kCast});
+  watcher.SetEventReceiver(&recorder);
+  EXPECT_TRUE(recorder.Has({"started 1", "started 2"}));
+  watcher.SetEventReceiver(nullptr);
+}
+
+TEST_F(PipeWireSharesTest, PipeWireDyingEndsTheSharesOnceAndItIsWatchedWhenItReturns) {
+  PrivatePipeWire pipeWire;
+  auto cast = pipeWire.Run("gnome-shell", {"produce", "meta-screen-cast-src", kCast});
+  WatcherOnItsLoop watcher(recorder);
+  watcher.SetEventReceiver(&recorder);
+  ASSERT_TRUE(recorder.Has({"started 1"}));
+  pipeWire.Kill();
+  EXPECT_TRUE(recorder.Has({"started 1", "ended 1"}));
+  EXPECT_TRUE(WaitUntil([&] { return recorder.Log().size() == 1; }));
+  cast.reset();
+  pipeWire.Start();
+  auto back = pipeWire.Run("kwin_wayland", {"produce", "kwin-screencast-DP-1", kCast});
+  auto viewer = pipeWire.Run("firefox", {"consume", "kwin-screencast-DP-1"});
+  EXPECT_TRUE(recorder.Has({"started 1", "ended 1", "started 2"}));
+  EXPECT_EQ(recorder.Log().size(), 1U) << testing::PrintToString(recorder.Log());
+  watcher.SetEventReceiver(nullptr);
+}
+
+TEST_F(PipeWireSharesTest, WithoutPipeWireOneLineIsLoggedAndItIsWatchedOnceItStarts) {
+  PrivatePipeWire pipeWire;
+  pipeWire.Kill();
+  WatcherOnItsLoop watcher(recorder);
+  watcher.SetEventReceiver(&recorder);
+  EXPECT_TRUE(WaitUntil([&] { return recorder.Log().size() == 1; }));
+  pipeWire.Start();
+  auto cast = pipeWire.Run("gnome-shell", {"produce", "meta-screen-cast-src", kCast});
+  EXPECT_TRUE(recorder.Has({"started 1"}));
+  EXPECT_EQ(recorder.Log().size(), 1U) << testing::PrintToString(recorder.Log());
+  watcher.SetEventReceiver(nullptr);
+}
+
+}  // namespace
+}  // namespace Platform::Linux
