@@ -140,12 +140,15 @@ int main(int argc, char** argv) {
   // Presentations are watched from the event loop too, once the icon is up: reading the desktop's
   // windows and displays costs the start nothing.
   Platform::PresentationWatchers presentations;
+  Platform::PresentationWatchers shares;
   Platform::Qt::QtTimers timers;
   std::unique_ptr<AutoPresentationSwitch> autoSwitch;
   QTimer::singleShot(0, [&] {
     ExceptionBoundary::Call([&] {
       system->WatchPresentations(presentations);
-      autoSwitch = std::make_unique<AutoPresentationSwitch>(app, presentations, timers, debugLog);
+      system->WatchShares(shares);
+      autoSwitch =
+          std::make_unique<AutoPresentationSwitch>(app, presentations, shares, timers, debugLog);
     });
   });
 

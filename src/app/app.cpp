@@ -125,6 +125,10 @@ void App::OnPresentationModeDecided(ModeDecided listener) {
   mModeDecided = std::move(listener);
 }
 
+void App::OnOptionsSaved(std::function<void()> listener) {
+  mOptionsSaved = std::move(listener);
+}
+
 void App::DoPendingRequests() {
   // An action may wait for the desktop while events are handled; a request that comes then waits
   // its turn, so that two switches never interleave.
@@ -177,8 +181,10 @@ void App::SwitchPresentationMode(RequestSource source) {
   UpdateMenuUI();
   if (mModeChanged) mModeChanged(APPPresentationMode);
   if (mModeDecided) mModeDecided(APPPresentationMode, source, true);
+  if (APPPresentationMode) mAppsLeftShown = source == RequestSource::Share;
   for (const auto& step : kPresentationSteps) {
     if (!PreferencesModule::ReadOption(*Preferences, step.option)) continue;
+    if (mAppsLeftShown && step.action == &PModule::PScriptRunner::HideActiveApps) continue;
     (mScriptRunner.*step.action)(APPPresentationMode);
   }
   // Last, so that a slow service cannot hold up the menu or the actions; whatever the options
@@ -229,6 +235,7 @@ void App::SavePreferencesUnattended() {
 bool App::SaveAndShowHandEdits() {
   const bool saved = Preferences->Save();
   if (Preferences->TookHandEdits()) UpdateMenuUI();
+  if (mOptionsSaved) mOptionsSaved();
   return saved;
 }
 

@@ -59,6 +59,10 @@ class App : public Settings::AppActions {
   // a part of Plovix that switches by itself and must know whose the mode is.
   using ModeDecided = std::function<void(bool on, Platform::RequestSource source, bool switched)>;
   void OnPresentationModeDecided(ModeDecided listener);
+  // Called after every save of the options: the settings window saves each change the user makes,
+  // and a save takes in what the user changed in the file by hand. For a part of Plovix that
+  // follows an option as it changes.
+  void OnOptionsSaved(std::function<void()> listener);
 
   // Creates the preference store and loads the preferences file, or assigns the defaults when
   // nothing could be loaded.
@@ -107,6 +111,10 @@ class App : public Settings::AppActions {
   std::shared_ptr<Settings::SettingsWindow> mSettingsWindow;
   std::deque<PendingRequest> mPendingRequests;
   bool mSwitching = false;
+  // The mode went on for a share of the screen: the other applications were left on the screen,
+  // as hiding them would hide what is shared, and so there is nothing to show again at the end.
+  bool mAppsLeftShown = false;
   std::function<void(bool on)> mModeChanged;
   ModeDecided mModeDecided;
+  std::function<void()> mOptionsSaved;
 };

@@ -19,6 +19,8 @@ std::string_view SourceName(RequestSource source) {
       return "a plovix:// address";
     case RequestSource::Presentation:
       return "the automatic switch";
+    case RequestSource::Share:
+      return "the automatic switch, as the screen is shared";
   }
   return "an unknown source";
 }

@@ -7,8 +7,9 @@ namespace Platform {
 
 // What a request asks of presentation mode, and where it came from.
 enum class ModeRequest { Activate, Deactivate, Toggle };
-// Presentation: Plovix itself, as a presentation started or ended.
-enum class RequestSource { Menu, CommandLine, DBus, Launcher, Url, Presentation };
+// Presentation: Plovix itself, as a presentation started or ended; Share: Plovix itself, as a share
+// of the screen started or ended.
+enum class RequestSource { Menu, CommandLine, DBus, Launcher, Url, Presentation, Share };
 
 // The request's name as the command line, D-Bus actions and addresses spell it: "activate",
 // "deactivate", "toggle".

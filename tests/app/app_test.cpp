@@ -386,6 +386,7 @@ TEST_F(AppTest, EachSourceIsNamedInTheLog) {
       {RequestSource::Launcher, "a launcher's action"},
       {RequestSource::Url, "a plovix:// address"},
       {RequestSource::Presentation, "the automatic switch"},
+      {RequestSource::Share, "the automatic switch, as the screen is shared"},
   };
   for (const auto& [source, name] : sources) {
     platform.debugLog.lines.clear();

@@ -24,6 +24,9 @@ using Platform::ScriptId;
 
 constexpr const char* kOnLine = "Presentation mode switched on: a presentation started.";
 constexpr const char* kOffLine = "Presentation mode switched off: the presentation ended.";
+constexpr const char* kShareOnLine = "Presentation mode switched on: the screen is shared.";
+constexpr const char* kShareOffLine =
+    "Presentation mode switched off: the screen is no longer shared.";
 
 class AutoPresentationSwitchTest : public ::testing::Test {
  protected:
@@ -32,29 +35,38 @@ class AutoPresentationSwitchTest : public ::testing::Test {
     PreferencesModule::Preferences.reset();
   }
 
-  void Open(bool option) {
-    if (option) {
-      platform.files.files[Fakes::FakePlatform::kPreferencesFile] =
-          R"({"AutoPresentationMode":true})";
-    }
+  void Open(bool option, bool shareOption = false) {
+    platform.files.files[Fakes::FakePlatform::kPreferencesFile] =
+        "{\"AutoPresentationMode\":" + std::string(option ? "true" : "false") +
+        ",\"AutoPresentationModeWhenSharing\":" + (shareOption ? "true" : "false") + "}";
     app.Event_Open();
+    autoSwitch.emplace(app, watcher, shares, timers, platform.debugLog);
   }
 
-  // A script of what happens, step by step: "A+" presentation A starts, "B-" B ends, "0.5s" time
-  // passes, "menu" the menu's mode entry is chosen, "cli-on" / "cli-off" the command line
-  // activates or deactivates, "dbus-on" / "dbus-off" / "dbus-toggle" the same over D-Bus,
-  // "opt-on" / "opt-off" the user sets the option, and "on" / "off" the mode must be so now.
+  // The user sets or unsets the box of shares in the settings window, which saves it.
+  void SetShareOption(bool on) {
+    (*PreferencesModule::Preferences)["AutoPresentationModeWhenSharing"] = on;
+    app.SavePreferences();
+  }
+
+  // A script of what happens, step by step: "A+" presentation A starts, "B-" B ends, "S+" / "T-"
+  // share S starts, share T ends, "0.5s" time passes, "menu" the menu's mode entry is chosen,
+  // "cli-on" / "cli-off" the command line activates or deactivates, "dbus-on" / "dbus-off" /
+  // "dbus-toggle" the same over D-Bus, "opt-on" / "opt-off" the user sets the option,
+  // "share-opt-on" / "share-opt-off" the box of shares, and "on" / "off" the mode must be so now.
   void Run(const std::string& script) {
     std::istringstream steps(script);
     std::string step;
     for (int index = 1; steps >> step; ++index) {
       SCOPED_TRACE("step " + std::to_string(index) + " '" + step + "' of '" + script + "'");
       if (step.size() == 2 && (step[1] == '+' || step[1] == '-')) {
-        const Platform::PresentationId presentation = step[0] == 'A' ? 1 : 2;
+        const bool share = step[0] == 'S' || step[0] == 'T';
+        Fakes::FakePresentationWatcher& reporter = share ? shares : watcher;
+        const Platform::PresentationId presentation = step[0] == 'A' || step[0] == 'S' ? 1 : 2;
         if (step[1] == '+') {
-          watcher.Start(presentation);
+          reporter.Start(presentation);
         } else {
-          watcher.End(presentation);
+          reporter.End(presentation);
         }
       } else if (step.back() == 's') {
         timers.Advance(std::chrono::milliseconds(
@@ -72,6 +84,8 @@ class AutoPresentationSwitchTest : public ::testing::Test {
                                     RequestSource::DBus);
       } else if (step == "opt-on" || step == "opt-off") {
         (*PreferencesModule::Preferences)["AutoPresentationMode"] = step == "opt-on";
+      } else if (step == "share-opt-on" || step == "share-opt-off") {
+        SetShareOption(step == "share-opt-on");
       } else if (step == "on" || step == "off") {
         EXPECT_EQ(app.APPPresentationMode, step == "on");
       } else {
@@ -84,22 +98,41 @@ class AutoPresentationSwitchTest : public ::testing::Test {
     return static_cast<Fakes::FakeNativeMenuItem&>(app.APPStatus->Menu->Item(1)->Native());
   }
 
-  // The automatic switch's own lines, "on" and "off", in order.
+  // The automatic switch's own lines, in order: "on" and "off" for a presentation, "share-on"
+  // and "share-off" for a share.
   std::string Switches() const {
     std::string seen;
+    const auto add = [&seen](const char* word) {
+      seen += (seen.empty() ? "" : " ") + std::string(word);
+    };
     for (const std::string& line : platform.debugLog.lines) {
-      if (line == kOnLine) seen += seen.empty() ? "on" : " on";
-      if (line == kOffLine) seen += seen.empty() ? "off" : " off";
+      if (line == kOnLine) add("on");
+      if (line == kOffLine) add("off");
+      if (line == kShareOnLine) add("share-on");
+      if (line == kShareOffLine) add("share-off");
     }
     return seen;
   }
 
+  // The actions that ran, in order, as "<action> on|off".
+  std::vector<std::string> Actions() const {
+    std::vector<std::string> ran;
+    for (const auto& run : platform.scriptEngine.runs) {
+      ran.push_back(std::string(run.id.action == PresentationAction::HideActiveApps ? "apps"
+                                : run.id.action == PresentationAction::HideDesktopIcons
+                                    ? "icons"
+                                    : "notifications") +
+                    (run.id.on ? " on" : " off"));
+    }
+    return ran;
+  }
+
   Fakes::FakePlatform platform;
   Fakes::FakePresentationWatcher watcher;
+  Fakes::FakePresentationWatcher shares;
   Fakes::FakeTimers timers;
   App app{platform.Services()};
-  std::optional<AutoPresentationSwitch> autoSwitch{std::in_place, app, watcher, timers,
-                                                   platform.debugLog};
+  std::optional<AutoPresentationSwitch> autoSwitch;
 };
 
 struct SwitchCase {
@@ -107,6 +140,7 @@ struct SwitchCase {
   bool option;
   const char* script;
   const char* switches;  // the automatic switch's own switches, in order
+  bool shareOption = false;
 };
 
 void PrintTo(const SwitchCase& test, std::ostream* out) {
@@ -117,7 +151,7 @@ class AutoPresentationSwitchCaseTest : public AutoPresentationSwitchTest,
                                        public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(AutoPresentationSwitchCaseTest, SwitchesOnlyWhatItMay) {
-  Open(GetParam().option);
+  Open(GetParam().option, GetParam().shareOption);
   Run(GetParam().script);
   EXPECT_EQ(Switches(), GetParam().switches);
   EXPECT_EQ(timers.Waiting(), 0U);
@@ -175,7 +209,34 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"AReturnUnderAnotherIdentityDoesNotSwitchTwice", true,
                    "A+ 1s on A- 0.5s B+ 0.5s on 0.5s on B- 1s off", "on off"},
         SwitchCase{"AReturnThatDoesNotHoldLetsTheSwitchOffGoOn", true,
-                   "A+ 1s on A- 0.5s B+ 0.5s on B- off", "on off"}),
+                   "A+ 1s on A- 0.5s B+ 0.5s on B- off", "on off"},
+        // Shares of the screen, under the same rules.
+        SwitchCase{"AHeldShareSwitchesOnAndItsHeldEndOff", false,
+                   "S+ 0.9s off 0.1s on S- 0.9s on 0.1s off", "share-on share-off", true},
+        SwitchCase{"AShareThatDoesNotHoldCountsForNothing", false, "S+ 0.9s S- 5s off", "", true},
+        SwitchCase{"TwoSharesKeepItOnUntilBothHaveEnded", false,
+                   "S+ 1s on T+ 1s S- 1s on T- 1s off", "share-on share-off", true},
+        SwitchCase{"OnlyTheShareOptionLeavesSlideShowsAlone", false,
+                   "A+ 1s off S+ 1s on A- 1s on S- 1s off", "share-on share-off", true},
+        SwitchCase{"AShareDuringASlideShowKeepsItOnUntilBothHaveEnded", true,
+                   "A+ 1s on S+ 1s A- 1s on S- 1s off", "on share-off", true},
+        SwitchCase{"ASlideShowDuringAShareKeepsItOnUntilBothHaveEnded", true,
+                   "S+ 1s on A+ 1s S- 1s on A- 1s off", "share-on off", true},
+        SwitchCase{"TheUsersSwitchOffDuringAShareLeavesItOff", false,
+                   "S+ 1s on menu off S- 1s off T+ 1s on T- 1s off", "share-on share-on share-off",
+                   true},
+        SwitchCase{"AShareWhileTheUserHeldTheModeNeverCounts", false,
+                   "menu S+ 1s on menu off S- 1s off", "", true},
+        SwitchCase{"TheUsersSwitchOnDuringAShareKeepsItOnAfterTheEnd", false,
+                   "S+ 1s on cli-off off cli-on S- 1s on", "share-on", true},
+        SwitchCase{"UnsettingTheBoxEndsTheSharesAtOnce", false, "S+ 1s on share-opt-off off",
+                   "share-on share-off", true},
+        SwitchCase{"UnsettingTheBoxLeavesASlideShowsModeOn", true,
+                   "A+ 1s on S+ 1s share-opt-off on A- 1s off", "on off", true},
+        SwitchCase{"SettingTheBoxWatchesTheSharesFromThen", false,
+                   "share-opt-on S+ 1s on S- 1s off", "share-on share-off"},
+        SwitchCase{"AShareThatHadNotHeldWhenTheBoxWasUnsetCountsForNothing", false,
+                   "S+ 0.5s share-opt-off 5s off", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutoPresentationSwitchTest, SwitchesAsTheMenuDoesAndTheLogSaysWhy) {
@@ -252,14 +313,66 @@ TEST_F(AutoPresentationSwitchTest, AFailedSwitchOnLeavesTheModeToTheUser) {
 }
 
 TEST_F(AutoPresentationSwitchTest, WatchesFromItsStartAndLetsGoAtItsEnd) {
-  Open(true);
-  EXPECT_EQ(watcher.receivers, std::vector<Platform::PresentationEvents*>{&autoSwitch.value()});
+  Open(true, true);
+  ASSERT_EQ(watcher.receivers.size(), 1U);
+  EXPECT_NE(watcher.receiver, nullptr);
+  EXPECT_NE(shares.receiver, nullptr);
   watcher.Start(1);
+  shares.Start(1);
   autoSwitch.reset();
   EXPECT_EQ(watcher.receiver, nullptr);
+  EXPECT_EQ(shares.receiver, nullptr);
   EXPECT_EQ(timers.Waiting(), 0U);
-  // The application's switches no longer reach it (the sanitizer build sees any that would).
+  // The application's switches and saves no longer reach it (the sanitizer build sees any that
+  // would).
   Run("menu on menu off");
+  SetShareOption(false);
+  EXPECT_EQ(shares.receivers.back(), nullptr);
+}
+
+// A share watcher connects to the desktop's PipeWire: with the box unset it is given nothing.
+TEST_F(AutoPresentationSwitchTest, SharesAreWatchedOnlyWhileTheBoxIsSet) {
+  Open(true);
+  EXPECT_TRUE(shares.receivers.empty());
+  SetShareOption(true);
+  ASSERT_EQ(shares.receivers.size(), 1U);
+  EXPECT_NE(shares.receiver, nullptr);
+  // A save that leaves the box as it was changes nothing.
+  app.SavePreferences();
+  SetShareOption(true);
+  EXPECT_EQ(shares.receivers.size(), 1U);
+  SetShareOption(false);
+  EXPECT_EQ(shares.receivers.size(), 2U);
+  EXPECT_EQ(shares.receiver, nullptr);
+  // The box set by hand in the file counts from the next save, which takes the edit in.
+  platform.files.files[Fakes::FakePlatform::kPreferencesFile] =
+      R"({"AutoPresentationMode":true,"AutoPresentationModeWhenSharing":true})";
+  app.SavePreferences();
+  EXPECT_NE(shares.receiver, nullptr);
+}
+
+// Hiding the other applications would hide what is shared; the rest follows the options.
+TEST_F(AutoPresentationSwitchTest, AShareHidesNoApplicationsAndTheLogSaysWhy) {
+  Open(false, true);
+  platform.debugLog.lines.clear();
+  Run("S+ 1s on S- 1s off");
+  EXPECT_EQ(platform.debugLog.lines,
+            (std::vector<std::string>{
+                "Presentation mode: activate from the automatic switch, as the screen is shared",
+                "1", kShareOnLine,
+                "Presentation mode: deactivate from the automatic switch, as the screen is shared",
+                "1", kShareOffLine}));
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"notifications on", "icons on",
+                                                 "notifications off", "icons off"}));
+  EXPECT_EQ(platform.screenKeeper.calls, (std::vector<std::string>{"keep on", "release"}));
+
+  // The user's switch off of a share's mode shows nothing again either; their own switch hides.
+  platform.scriptEngine.runs.clear();
+  Run("S+ 1s on menu off menu on menu off");
+  EXPECT_EQ(Actions(),
+            (std::vector<std::string>{"notifications on", "icons on", "notifications off",
+                                      "icons off", "notifications on", "icons on", "apps on",
+                                      "notifications off", "icons off", "apps off"}));
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ class SystemWiring {
   virtual std::unique_ptr<RemoteControl> MakeRemoteControl(RemoteEntries entries) = 0;
   // Adds the system's ways of telling that a presentation goes on.
   virtual void WatchPresentations(PresentationWatchers& watchers) = 0;
+  // Adds the system's ways of telling that the screen is shared. They may connect to services of
+  // the desktop, but only once they are given a receiver.
+  virtual void WatchShares(PresentationWatchers& watchers) = 0;
 };
 
 // Before the Qt application object exists: the display Qt is to run Plovix on, where the system

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "platform/linux/module_window_presentations.h"
+#include "platform/linux/presentation_watch/pipewire_shares.h"
 #include "platform/linux/wayland_session.h"
 #include "platform/linux/wiring/bus_remote_control.h"
 #include "platform/linux/wiring/chosen_services.h"
@@ -59,6 +60,12 @@ void LinuxWiring::WatchPresentations(PresentationWatchers& watchers) {
   // On Wayland a presentation program's window is seen only through the desktop's window manager,
   // by the desktop services module: loaded once the automatic switch wants to know.
   if (IsWaylandSession()) watchers.Add(std::make_unique<ModuleWindowPresentations>(mDesktop));
+}
+
+void LinuxWiring::WatchShares(PresentationWatchers& watchers) {
+  // Shares through the desktop's portal go through PipeWire (Wayland desktops); on X11 a program
+  // reads the screen without a trace, and PipeWire simply shows no share.
+  watchers.Add(std::make_unique<PipeWireShares>(mDebugLog));
 }
 
 }  // namespace Linux

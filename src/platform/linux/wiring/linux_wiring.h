@@ -23,6 +23,7 @@ class LinuxWiring : public SystemWiring {
   void RestoreLeftovers() override { mServices->RestoreLeftovers(); }
   std::unique_ptr<RemoteControl> MakeRemoteControl(RemoteEntries entries) override;
   void WatchPresentations(PresentationWatchers& watchers) override;
+  void WatchShares(PresentationWatchers& watchers) override;
 
  private:
   xcb_connection_t* mX11;

@@ -15,6 +15,8 @@ class MacosWiring : public SystemWiring {
   void RestoreLeftovers() override { mServices.RestoreLeftovers(); }
   std::unique_ptr<RemoteControl> MakeRemoteControl(RemoteEntries entries) override;
   void WatchPresentations(PresentationWatchers& watchers) override;
+  // macOS tells no other program when the screen is shared.
+  void WatchShares(PresentationWatchers& /*watchers*/) override {}
 
  private:
   Qt::QtAppearance mAppearance;
