@@ -19,6 +19,7 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/listening_socket.h"
+#include "desktop/pipewire_configuration.h"
 #include "desktop/process.h"
 #include "linux/qt_loop_thread.h"
 #include "support/temporary_folder.h"
@@ -35,25 +36,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCast = "Stream/Output/Video";
 
-// The daemon's own configuration: the modules that streams, links and access need, and nothing
-// that reaches for the machine's devices or buses.
-constexpr const char* kDaemonConfig = R"(context.properties = {
-    core.daemon = true
-    core.name = pipewire-0
-    support.dbus = false
-}
-context.spa-libs = {
-    support.* = support/libspa-support
-}
-context.modules = [
-    { name = libpipewire-module-protocol-native }
-    { name = libpipewire-module-client-node }
-    { name = libpipewire-module-adapter }
-    { name = libpipewire-module-access }
-    { name = libpipewire-module-link-factory }
-]
-)";
-
 std::string Read(const fs::path& file) {
   std::ifstream in(file);
   std::stringstream content;
@@ -68,8 +50,7 @@ class PrivatePipeWire {
   PrivatePipeWire() {
     fs::create_directories(Runtime());
     fs::permissions(Runtime(), fs::perms::owner_all);
-    fs::create_directories(mFolder.Path() / "config");
-    std::ofstream(mFolder.Path() / "config" / "pipewire.conf") << kDaemonConfig;
+    Desktop::WritePipeWireConfiguration(mFolder.Path() / "config");
     setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
     unsetenv("PIPEWIRE_REMOTE");
     unsetenv("PIPEWIRE_RUNTIME_DIR");

@@ -44,14 +44,6 @@ callDBus(")" +
 )";
 }
 
-std::string BusAddress(const RealSession& session) {
-  constexpr std::string_view kVariable = "DBUS_SESSION_BUS_ADDRESS=";
-  for (const std::string& entry : session.Environment()) {
-    if (entry.starts_with(kVariable)) return entry.substr(kVariable.size());
-  }
-  throw std::logic_error("the session has no bus address");
-}
-
 void CallScripting(const RealSession& session, const std::string& method, GVariant* parameters,
                    const GVariantType* replyType) {
   if (!session.Bus().Call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method,
@@ -66,7 +58,7 @@ std::string KWinReport(const RealSession& session) {
   std::mutex mutex;
   std::optional<std::string> report;
   const Support::FakeDBusService receiver(
-      BusAddress(session), kReportName, "/", kReportIntrospection,
+      session.BusAddress(), kReportName, "/", kReportIntrospection,
       [&](const std::string&, GVariant* parameters) -> GVariant* {
         const gchar* from = nullptr;
         const gchar* windows = nullptr;

@@ -11,6 +11,7 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/listening_socket.h"
+#include "desktop/pipewire_configuration.h"
 #include "sessions/gnome_shell.h"
 
 namespace Sessions {
@@ -211,6 +212,12 @@ const DesktopFacts& Facts(DesktopKind kind) {
     facts.windowsExtensionAtStart = false;
     return facts;
   }();
+  static const DesktopFacts kGnomeWithPipeWire = [] {
+    DesktopFacts facts = kGnome;
+    facts.name = "GNOMEWithPipeWire";
+    facts.pipeWire = true;
+    return facts;
+  }();
   switch (kind) {
     case DesktopKind::Xfce:
       return kXfce;
@@ -230,6 +237,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
       return kGnomeWithWindowsExtension;
     case DesktopKind::GnomeExtensionAfterStart:
       return kGnomeExtensionAfterStart;
+    case DesktopKind::GnomeWithPipeWire:
+      return kGnomeWithPipeWire;
     case DesktopKind::KdeWayland:
       return kKdeWayland;
     case DesktopKind::GnomeWithoutTray:
@@ -258,6 +267,7 @@ RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
                   mRoot / "data/dbus-1/services/org.freedesktop.Notifications.service");
   }
   Support::WriteFile(mRoot / "bus.conf", kBusConfiguration);
+  if (Desktop().pipeWire) ::Desktop::WritePipeWireConfiguration(mRoot / "pipewire");
   if (Mutter()) {
     GnomeShell::InstallProbe(mRoot / "data");
     // As on a machine where Plovix is installed: the shell finds its extension at the start of the
@@ -272,7 +282,7 @@ RealSession::RealSession(DesktopKind kind, ::Desktop::Outputs outputs)
   mMarker = "PLOVIX_SESSION=" + mRoot.string();
   const char* path = std::getenv("PATH");
   mPath = std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin");
-  const std::string bus = "unix:path=" + (mRoot / "runtime" / "bus").string();
+  const std::string bus = BusAddress();
   mEnvironment = {
       mMarker, mPath, "HOME=" + (mRoot / "home").string(), "USER=nobody", "LOGNAME=nobody",
       "XDG_CONFIG_HOME=" + (mRoot / "config").string(),
@@ -333,12 +343,13 @@ bool RealSession::StartOnce() {
   }
   const fs::path socket = mRoot / "runtime" / "bus";
   mBusDaemon = StartBus(socket, clients);
-  mBus = std::make_unique<SessionBusClient>("unix:path=" + socket.string());
+  mBus = std::make_unique<SessionBusClient>(BusAddress());
   mSessionEnvironment = clients;
   if (Desktop().systemBus) {
     mSystemBusDaemon = StartBus(mRoot / "runtime" / "system-bus", mSessionEnvironment);
   }
   for (const auto& command : Desktop().preparation) RunAsUser(command);
+  if (Desktop().pipeWire) StartPipeWire(environment);
   std::vector<std::string> command = Desktop().session;
   // Only what the session file requires: none of the machine's autostart entries.
   if (Desktop().gnomeSession)
@@ -357,6 +368,17 @@ bool RealSession::StartOnce() {
     return false;
   }
   return !Mutter() || JoinXwayland();
+}
+
+void RealSession::StartPipeWire(std::vector<std::string> environment) {
+  environment.push_back("PIPEWIRE_CONFIG_DIR=" + (mRoot / "pipewire").string());
+  mPipeWire = std::make_unique<::Desktop::Process>(AsNobody({"pipewire"}), environment,
+                                                   mRoot / "pipewire.log", mRoot / "pipewire.log");
+  const fs::path socket = mRoot / "runtime" / "pipewire-0";
+  if (!::Desktop::WaitUntil([&] { return ::Desktop::Listening(socket); })) {
+    throw std::runtime_error("no PipeWire at " + socket.string() + ":\n" +
+                             Support::ReadFile(mRoot / "pipewire.log"));
+  }
 }
 
 fs::path RealSession::WaylandSocket() const {
@@ -516,6 +538,7 @@ void RealSession::EndEveryProcess() {
   }
   mCompanions.clear();
   mSession.reset();
+  mPipeWire.reset();
   mBus.reset();
   mBusDaemon.reset();
   mSystemBusDaemon.reset();
@@ -527,6 +550,10 @@ void RealSession::EndEveryProcess() {
   } else if (Desktop().compositor != nullptr && !mServer.display.empty()) {
     GnomeShell::RemoveStaleDisplay(mServer.display);
   }
+}
+
+std::string RealSession::BusAddress() const {
+  return "unix:path=" + (mRoot / "runtime" / "bus").string();
 }
 
 fs::path RealSession::Home() const {

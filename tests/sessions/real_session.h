@@ -20,8 +20,9 @@ namespace Sessions {
 // proxy. GnomeTwoMonitors: GNOME Shell with two virtual monitors side by side.
 // Every GNOME Shell finds Plovix's own extension at its start (Plovix enables it when it needs it);
 // GnomeWithWindowsExtension has it enabled from the start; GnomeExtensionAfterStart has it put in
-// place only once the shell runs, as an installation during the session would. KdeWayland: KWin on
-// Wayland with plasmashell on it.
+// place only once the shell runs, as an installation during the session would. GnomeWithPipeWire:
+// GNOME Shell with a PipeWire daemon of the session's own, for casts of its screen. KdeWayland:
+// KWin on Wayland with plasmashell on it.
 enum class DesktopKind {
   Xfce,
   Mate,
@@ -33,6 +34,7 @@ enum class DesktopKind {
   GnomeTwoMonitors,
   GnomeWithWindowsExtension,
   GnomeExtensionAfterStart,
+  GnomeWithPipeWire,
   KdeWayland
 };
 
@@ -63,6 +65,9 @@ struct DesktopFacts {
   bool systemBus = false;
   // Whether gnome-session starts the shell (and only what its session file requires).
   bool gnomeSession = false;
+  // Whether a PipeWire daemon of the session's own runs in its runtime folder, started before the
+  // shell as a login's would be: mutter makes its screen casts as PipeWire streams.
+  bool pipeWire = false;
   // Commands run as the user before the session starts.
   std::vector<std::vector<std::string>> preparation{};
   int startSeconds = 45;           // how long a start may take on a loaded machine
@@ -114,6 +119,8 @@ class RealSession {
   std::filesystem::path ConfigHome() const;
   std::filesystem::path DataHome() const;
   const SessionBusClient& Bus() const { return *mBus; }
+  // The session bus's address, for a connection of the test's own.
+  std::string BusAddress() const;
 
   // Runs a command as the session's user; its output. Throws when it fails.
   std::string RunAsUser(const std::vector<std::string>& argv) const;
@@ -143,6 +150,8 @@ class RealSession {
  private:
   // Starts the X server, the bus and the session; whether it became ready.
   bool StartOnce();
+  // The session's PipeWire daemon, as its user with its environment; once it takes clients.
+  void StartPipeWire(std::vector<std::string> environment);
   // Once the Wayland shell is ready: X11 clients, the test's own too, go to its Xwayland.
   bool JoinXwayland();
   // Once the compositor is up: its Xwayland, then its companions, each on the bus.
@@ -168,6 +177,7 @@ class RealSession {
   ::Desktop::XServer mServer;
   std::unique_ptr<::Desktop::Process> mBusDaemon;
   std::unique_ptr<::Desktop::Process> mSystemBusDaemon;
+  std::unique_ptr<::Desktop::Process> mPipeWire;
   std::unique_ptr<SessionBusClient> mBus;
   std::unique_ptr<::Desktop::Process> mSession;
   std::vector<std::unique_ptr<::Desktop::Process>> mCompanions;

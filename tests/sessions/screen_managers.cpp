@@ -142,6 +142,7 @@ std::vector<ScreenManager> ScreenManagers(DesktopKind kind) {
     case DesktopKind::GnomeTwoMonitors:
     case DesktopKind::GnomeWithWindowsExtension:
     case DesktopKind::GnomeExtensionAfterStart:
+    case DesktopKind::GnomeWithPipeWire:
       break;
   }
   return {kSessionManager};
