@@ -572,6 +572,14 @@ std::string RealSession::RunAsUser(const std::vector<std::string>& argv) const {
   return ::Desktop::Run(AsNobody(argv), mSessionEnvironment);
 }
 
+std::string RealSession::DoNotDisturb() const {
+  try {
+    return RunAsUser(Desktop().doNotDisturb);
+  } catch (const std::exception&) {
+    return "(none)";
+  }
+}
+
 std::unique_ptr<::Desktop::Process> RealSession::StartAsUser(
     const std::vector<std::string>& argv, const fs::path& errors,
     const std::optional<fs::path>& output) const {

@@ -122,6 +122,9 @@ class RealSession {
   // The session bus's address, for a connection of the test's own.
   std::string BusAddress() const;
 
+  // The desktop's Do Not Disturb setting as the desktop keeps it (Facts' doNotDisturb); "(none)"
+  // when the read fails, as it does now and then on a loaded machine, so that a wait reads again.
+  std::string DoNotDisturb() const;
   // Runs a command as the session's user; its output. Throws when it fails.
   std::string RunAsUser(const std::vector<std::string>& argv) const;
   // Starts a program as the session's user, its standard error to the file (and its standard

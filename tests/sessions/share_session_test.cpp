@@ -4,26 +4,23 @@
 // desktop itself: Do Not Disturb from GNOME's settings, another program's window through the shell.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "desktop/desktop_session.h"
 #include "sessions/observed_windows.h"
+#include "sessions/plovix_in_session.h"
 #include "sessions/real_session.h"
 #include "sessions/screen_cast.h"
 #include "sessions/screen_cast_viewer.h"
 #include "sessions/session_failure_screenshot.h"
 #include "sessions/wayland_test_window.h"
-#include "support/temporary_folder.h"
 
 namespace Sessions {
 namespace {
 
-namespace fs = std::filesystem;
 using ::Desktop::WaitUntil;
 using std::chrono::seconds;
 
@@ -34,26 +31,18 @@ class GnomeScreenShareTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session = std::make_unique<RealSession>(DesktopKind::GnomeWithPipeWire);
-    plovixFile = session->Provide(PLOVIX_EXECUTABLE).string();
+    plovix = std::make_unique<PlovixInSession>(*session);
   }
   void TearDown() override {
     plovix.reset();
     KeepScreenshotOnFailure(session.get());
   }
 
-  // The user's options, in the preferences file before Plovix starts; then Plovix, once it
-  // answers its command line, and Do Not Disturb as it is before any share.
+  // Plovix with the user's options, and Do Not Disturb as it is before any share.
   void StartPlovix(const std::string& options) {
-    const fs::path preferences = session->ConfigHome() / "Plovix" / "Plovix.pref";
-    fs::create_directories(preferences.parent_path());
-    Support::WriteFile(preferences, options);
-    for (const fs::path& path : {preferences.parent_path(), preferences}) {
-      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    }
-    plovix = session->StartAsUser({plovixFile}, session->Home() / "plovix.log");
-    ASSERT_TRUE(WaitUntil([&] { return Ask("--status") == "off\n"; }, seconds(30)))
-        << Ask("--status") << Log();
-    ASSERT_TRUE(WaitUntil([&] { return (before = DoNotDisturb()) != "(none)"; }));
+    ASSERT_TRUE(plovix->Options(options));
+    ASSERT_TRUE(plovix->Start());
+    ASSERT_TRUE(WaitUntil([&] { return (before = session->DoNotDisturb()) != "(none)"; }));
   }
   // The screen cast, once its viewer takes in its frames.
   void Share() {
@@ -69,26 +58,8 @@ class GnomeScreenShareTest : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return viewer->Said("gone"); }, seconds(30))) << viewer->Report();
   }
 
-  std::string Ask(const char* option) const {
-    try {
-      return session->RunAsUser({plovixFile, option});
-    } catch (const std::exception& failure) {
-      return failure.what();
-    }
-  }
-  std::string Log() const { return Support::ReadFile(session->Home() / "plovix.log"); }
-  // Do Not Disturb as GNOME keeps it: a read that fails on a loaded machine is tried again.
-  std::string DoNotDisturb() const {
-    try {
-      return session->RunAsUser(session->Desktop().doNotDisturb);
-    } catch (const std::exception&) {
-      return "(none)";
-    }
-  }
-
   std::unique_ptr<RealSession> session;
-  std::string plovixFile;
-  std::unique_ptr<::Desktop::Process> plovix;
+  std::unique_ptr<PlovixInSession> plovix;
   std::string before;
   std::unique_ptr<ScreenCast> cast;
   std::unique_ptr<ScreenCastViewer> viewer;
@@ -104,19 +75,19 @@ TEST_F(GnomeScreenShareTest, SharingTheScreenSwitchesTheModeOnHidingNoAppAndItsE
               R"("HideDesktopIcons":false,"HideActiveApps":true})");
 
   Share();
-  EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb() != before; }, seconds(30)))
+  EXPECT_TRUE(WaitUntil([&] { return session->DoNotDisturb() != before; }, seconds(30)))
       << "Do Not Disturb stays as it was:\n"
-      << Log();
-  EXPECT_TRUE(WaitUntil([&] { return Ask("--status") == "on\n"; })) << Log();
+      << plovix->Log();
+  EXPECT_TRUE(WaitUntil([&] { return plovix->Ask("--status") == "on\n"; })) << plovix->Log();
   // A mode that a share switched on hides no program, though the user hides them when switching.
   EXPECT_FALSE(WaitForWindow(*session, editor.Title(), minimised, seconds(5)))
-      << Describe(Windows(*session)) << Log();
+      << Describe(Windows(*session)) << plovix->Log();
 
   EndShare();
-  EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb() == before; }, seconds(30)))
+  EXPECT_TRUE(WaitUntil([&] { return session->DoNotDisturb() == before; }, seconds(30)))
       << "Do Not Disturb stays on:\n"
-      << Log();
-  EXPECT_TRUE(WaitUntil([&] { return Ask("--status") == "off\n"; })) << Log();
+      << plovix->Log();
+  EXPECT_TRUE(WaitUntil([&] { return plovix->Ask("--status") == "off\n"; })) << plovix->Log();
   EXPECT_TRUE(WaitForWindow(*session, editor.Title(), shown)) << Describe(Windows(*session));
 }
 
@@ -126,14 +97,15 @@ TEST_F(GnomeScreenShareTest, WithoutTheOptionSharingTheScreenLeavesTheModeOff) {
   Share();
   // Well past the time a share takes to switch the mode on where the option is set: the second
   // that a start must hold, and the switch itself.
-  EXPECT_FALSE(
-      WaitUntil([&] { return DoNotDisturb() != before || Ask("--status") != "off\n"; }, seconds(5)))
-      << "Do Not Disturb: " << DoNotDisturb() << Log();
+  EXPECT_FALSE(WaitUntil(
+      [&] { return session->DoNotDisturb() != before || plovix->Ask("--status") != "off\n"; },
+      seconds(5)))
+      << "Do Not Disturb: " << session->DoNotDisturb() << plovix->Log();
   EXPECT_FALSE(viewer->Said("gone")) << "the share did not last:\n" << viewer->Report();
 
   EndShare();
-  EXPECT_EQ(DoNotDisturb(), before);
-  EXPECT_EQ(Ask("--status"), "off\n") << Log();
+  EXPECT_EQ(session->DoNotDisturb(), before);
+  EXPECT_EQ(plovix->Ask("--status"), "off\n") << plovix->Log();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "desktop/desktop_session.h"
 #include "sessions/observed_windows.h"
+#include "sessions/plovix_in_session.h"
 #include "sessions/real_session.h"
 #include "sessions/session_failure_screenshot.h"
 #include "sessions/wayland_test_window.h"
@@ -44,47 +45,13 @@ class WaylandPresentationTest : public ::testing::TestWithParam<DesktopKind> {
  protected:
   void SetUp() override {
     session = std::make_unique<RealSession>(GetParam());
-    plovixFile = session->Provide(PLOVIX_EXECUTABLE).string();
+    plovix = std::make_unique<PlovixInSession>(*session);
   }
   void TearDown() override {
     plovix.reset();
     KeepScreenshotOnFailure(session.get());
   }
 
-  // The user's options, as the settings window writes them.
-  void Options(const std::string& json) {
-    const fs::path preferences = session->ConfigHome() / "Plovix" / "Plovix.pref";
-    fs::create_directories(preferences.parent_path());
-    Support::WriteFile(preferences, json);
-    for (const fs::path& path : {preferences.parent_path(), preferences}) {
-      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    }
-  }
-  // Plovix on the desktop's own display platform, once it answers its command line.
-  void StartPlovix(const std::vector<std::string>& environment = {}) {
-    std::vector<std::string> command{"env"};
-    command.insert(command.end(), environment.begin(), environment.end());
-    command.push_back(plovixFile);
-    plovix = session->StartAsUser(command, session->Home() / "plovix.log");
-    ASSERT_TRUE(WaitUntil([&] { return Ask("--status") == "off\n"; }, seconds(30)))
-        << Ask("--status") << Log();
-  }
-  std::string Ask(const char* option) const {
-    try {
-      return session->RunAsUser({plovixFile, option});
-    } catch (const std::exception& failure) {
-      return failure.what();
-    }
-  }
-  std::string Log() const { return Support::ReadFile(session->Home() / "plovix.log"); }
-  // Do Not Disturb as the desktop keeps it: a read that fails on a loaded machine is tried again.
-  std::string DoNotDisturb() const {
-    try {
-      return session->RunAsUser(session->Desktop().doNotDisturb);
-    } catch (const std::exception&) {
-      return "(none)";
-    }
-  }
   void AllShown(const std::vector<const WaylandTestWindow*>& windows) {
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -105,23 +72,23 @@ class WaylandPresentationTest : public ::testing::TestWithParam<DesktopKind> {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << window.Title() << " in\n"
-                                         << Describe(Windows(*session)) << Log();
+                                         << Describe(Windows(*session)) << plovix->Log();
   }
 
   std::unique_ptr<RealSession> session;
-  std::string plovixFile;
-  std::unique_ptr<::Desktop::Process> plovix;
+  std::unique_ptr<PlovixInSession> plovix;
 };
 
 TEST_P(WaylandPresentationTest, HideActiveAppsMinimisesNativeWindowsAndShowsExactlyThemAgain) {
-  Options(R"({"DisableNotifications":false,"HideDesktopIcons":false,"HideActiveApps":true})");
+  ASSERT_TRUE(plovix->Options(
+      R"({"DisableNotifications":false,"HideDesktopIcons":false,"HideActiveApps":true})"));
   const WaylandTestWindow editor(*session, "app.plovix.tests.Editor", "Plovix test editor");
   const WaylandTestWindow browser(*session, "app.plovix.tests.Browser", "Plovix test browser");
   const WaylandTestWindow slides(*session, PresentationAppId(GetParam()), "talk.pdf", true);
   AllShown({&editor, &browser, &slides});
-  StartPlovix();
+  ASSERT_TRUE(plovix->Start());
 
-  ASSERT_EQ(Ask("--activate"), "");
+  ASSERT_EQ(plovix->Ask("--activate"), "");
   EXPECT_TRUE(Becomes(editor, Minimised));
   EXPECT_TRUE(Becomes(browser, Minimised));
   // The presentation stays on the screen.
@@ -129,49 +96,50 @@ TEST_P(WaylandPresentationTest, HideActiveAppsMinimisesNativeWindowsAndShowsExac
   ASSERT_TRUE(presentation.has_value());
   EXPECT_FALSE(presentation->minimized) << Describe(Windows(*session));
 
-  ASSERT_EQ(Ask("--deactivate"), "");
+  ASSERT_EQ(plovix->Ask("--deactivate"), "");
   EXPECT_TRUE(Becomes(editor, Shown));
   EXPECT_TRUE(Becomes(browser, Shown));
 }
 
 TEST_P(WaylandPresentationTest, APresentationProgramInFullScreenSwitchesTheModeOnAndItsEndOff) {
-  Options(R"({"AutoPresentationMode":true,"DisableNotifications":true,)"
-          R"("HideDesktopIcons":false,"HideActiveApps":true})");
+  ASSERT_TRUE(plovix->Options(R"({"AutoPresentationMode":true,"DisableNotifications":true,)"
+                              R"("HideDesktopIcons":false,"HideActiveApps":true})"));
   const WaylandTestWindow editor(*session, "app.plovix.tests.Editor", "Plovix test editor");
   const WaylandTestWindow slides(*session, PresentationAppId(GetParam()), "talk.pdf");
   AllShown({&editor, &slides});
-  StartPlovix();
+  ASSERT_TRUE(plovix->Start());
   std::string before;
-  ASSERT_TRUE(WaitUntil([&] { return (before = DoNotDisturb()) != "(none)"; }));
+  ASSERT_TRUE(WaitUntil([&] { return (before = session->DoNotDisturb()) != "(none)"; }));
 
   slides.ToggleFullScreen();
-  EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb() != before; }, seconds(30)))
+  EXPECT_TRUE(WaitUntil([&] { return session->DoNotDisturb() != before; }, seconds(30)))
       << "Do Not Disturb stays as it was:\n"
-      << Describe(Windows(*session)) << Log();
+      << Describe(Windows(*session)) << plovix->Log();
   EXPECT_TRUE(Becomes(editor, Minimised));
 
   slides.ToggleFullScreen();
-  EXPECT_TRUE(WaitUntil([&] { return DoNotDisturb() == before; }, seconds(30)))
+  EXPECT_TRUE(WaitUntil([&] { return session->DoNotDisturb() == before; }, seconds(30)))
       << "Do Not Disturb stays on:\n"
-      << Log();
+      << plovix->Log();
   EXPECT_TRUE(Becomes(editor, Shown));
 }
 
 TEST_P(WaylandPresentationTest, AKillWhilePresentingIsMendedAtTheNextStart) {
-  Options(R"({"DisableNotifications":false,"HideDesktopIcons":false,"HideActiveApps":true})");
+  ASSERT_TRUE(plovix->Options(
+      R"({"DisableNotifications":false,"HideDesktopIcons":false,"HideActiveApps":true})"));
   const WaylandTestWindow editor(*session, "app.plovix.tests.Editor", "Plovix test editor");
   AllShown({&editor});
-  StartPlovix();
-  ASSERT_EQ(Ask("--activate"), "");
+  ASSERT_TRUE(plovix->Start());
+  ASSERT_EQ(plovix->Ask("--activate"), "");
   ASSERT_TRUE(Becomes(editor, Minimised));
 
-  plovix->Signal(SIGKILL);
-  ASSERT_TRUE(plovix->WaitFor(seconds(10)));
+  plovix->Process().Signal(SIGKILL);
+  ASSERT_TRUE(plovix->Process().WaitFor(seconds(10)));
   const auto left = WindowTitled(Windows(*session), editor.Title());
   ASSERT_TRUE(left.has_value());
   EXPECT_TRUE(left->minimized);
 
-  StartPlovix();
+  ASSERT_TRUE(plovix->Start());
   EXPECT_TRUE(Becomes(editor, Shown));
 }
 
