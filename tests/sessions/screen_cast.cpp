@@ -27,15 +27,15 @@ ScreenCast::ScreenCast(const RealSession& session) : mContext(g_main_context_new
       nullptr, nullptr, &error));
   if (!mConnection) {
     const GErrorPtr failure(error);
-    g_main_context_unref(mContext);
     throw std::runtime_error(std::string("no connection for the screen cast: ") + failure->message);
   }
   Call(kPath, "org.gnome.Mutter.ScreenCast", "CreateSession", g_variant_new("(a{sv})", nullptr),
        G_VARIANT_TYPE("(o)"), &mSession);
+  std::string stream;
   Call(mSession, kSessionInterface, "RecordMonitor", g_variant_new("(sa{sv})", "", nullptr),
-       G_VARIANT_TYPE("(o)"), &mStream);
+       G_VARIANT_TYPE("(o)"), &stream);
   // Mutter tells the node once the stream is in PipeWire's graph, after the start.
-  mAdded = Subscribe(kStreamInterface, "PipeWireStreamAdded", mStream,
+  mAdded = Subscribe(kStreamInterface, "PipeWireStreamAdded", stream,
                      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                         GVariant* parameters, gpointer data) {
                        auto* cast = static_cast<ScreenCast*>(data);
@@ -64,9 +64,8 @@ ScreenCast::~ScreenCast() {
   g_dbus_connection_signal_unsubscribe(mConnection.get(), mClosing);
   g_dbus_connection_close_sync(mConnection.get(), nullptr, nullptr);
   mConnection.reset();
-  while (g_main_context_iteration(mContext, FALSE) != FALSE) {
+  while (g_main_context_iteration(mContext.get(), FALSE) != FALSE) {
   }
-  g_main_context_unref(mContext);
 }
 
 void ScreenCast::Stop() {
@@ -97,18 +96,18 @@ void ScreenCast::Call(const std::string& path, const char* interface, const char
 unsigned ScreenCast::Subscribe(const char* interface, const char* signal, const std::string& path,
                                GDBusSignalCallback callback) {
   // The signals come in the context that is the thread's default when subscribing: the cast's own.
-  g_main_context_push_thread_default(mContext);
+  g_main_context_push_thread_default(mContext.get());
   const unsigned id = g_dbus_connection_signal_subscribe(
       mConnection.get(), nullptr, interface, signal, path.c_str(), nullptr,
       G_DBUS_SIGNAL_FLAGS_NONE, callback, this, nullptr);
-  g_main_context_pop_thread_default(mContext);
+  g_main_context_pop_thread_default(mContext.get());
   return id;
 }
 
 bool ScreenCast::Until(const std::function<bool()>& condition) {
   return ::Desktop::WaitUntil(
       [&] {
-        while (g_main_context_iteration(mContext, FALSE) != FALSE) {
+        while (g_main_context_iteration(mContext.get(), FALSE) != FALSE) {
         }
         return condition();
       },

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/linux/glib_pointers.h"
@@ -36,10 +37,13 @@ class ScreenCast {
   unsigned Subscribe(const char* interface, const char* signal, const std::string& path,
                      GDBusSignalCallback callback);
 
-  GMainContext* mContext;
+  struct MainContextUnref {
+    void operator()(GMainContext* context) const { g_main_context_unref(context); }
+  };
+
+  std::unique_ptr<GMainContext, MainContextUnref> mContext;
   Platform::Linux::GObjectPtr<GDBusConnection> mConnection;
   std::string mSession;
-  std::string mStream;
   std::uint32_t mNode = 0;
   bool mNodeTold = false;
   bool mClosed = false;

@@ -8,9 +8,20 @@ namespace Sessions {
 
 namespace fs = std::filesystem;
 
-ScreenCastViewer::ScreenCastViewer(const RealSession& session, std::uint32_t node)
-    : mOutput(session.Home() / ("viewer-" + std::to_string(node) + ".out")),
-      mErrors(session.Home() / ("viewer-" + std::to_string(node) + ".log")) {
+namespace {
+
+// Each viewer's own name for its files: PipeWire gives a gone node's id to a later one.
+std::string NextName() {
+  static int viewers = 0;
+  return "viewer-" + std::to_string(++viewers);
+}
+
+}  // namespace
+
+ScreenCastViewer::ScreenCastViewer(const RealSession& session, std::uint32_t node) {
+  const std::string name = NextName();
+  mOutput = session.Home() / (name + ".out");
+  mErrors = session.Home() / (name + ".log");
   const fs::path program = session.Provide(PLOVIX_SCREEN_CAST_VIEWER);
   mProcess = session.StartAsUser({program.string(), std::to_string(node)}, mErrors, mOutput);
 }
