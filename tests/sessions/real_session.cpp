@@ -215,6 +215,8 @@ const DesktopFacts& Facts(DesktopKind kind) {
   static const DesktopFacts kGnomeWithPipeWire = [] {
     DesktopFacts facts = kGnome;
     facts.name = "GNOMEWithPipeWire";
+    // With Plovix's extension, so that "Hide Active Applications" could reach native windows.
+    facts.preparation = GnomeShell::Settings(true, true);
     facts.pipeWire = true;
     return facts;
   }();
