@@ -25,9 +25,9 @@ std::string Median(const std::vector<double>& values, std::string (*format)(doub
 std::string MinMax(const std::vector<double>& values, std::string (*format)(double));
 std::string Today();
 
-// The names of the threads at the icon, each list with in how many starts it was the one.
+// The names of the threads read, each list with in how many readings it was the one.
 std::string ThreadNames(const ProgramFigures& figures);
-// The libraries that one program mapped at the icon and the other did not.
+// The libraries that one program had mapped when last read and the other had not.
 std::string LibrariesOnlyIn(const ProgramFigures& figures, const ProgramFigures& other);
 // The threads that woke up in the idle time, each with how often.
 std::string Sources(const IdleCost& idle);

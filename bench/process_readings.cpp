@@ -118,11 +118,11 @@ int ConnectionsTo(pid_t pid, const fs::path& socket) {
   std::istringstream lines(Desktop::Run({"ss", "-xH", "state", "connected"}, {}));
   int connections = 0;
   for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    bool bound = false;
-    std::string peer;
-    for (std::string field; fields >> field; peer = field) bound = bound || field == socket;
-    if (bound && own.count(peer) > 0) ++connections;
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string field; words >> field;) fields.push_back(field);
+    const bool bound = std::find(fields.begin(), fields.end(), socket.string()) != fields.end();
+    if (bound && own.count(fields.back()) > 0) ++connections;
   }
   return connections;
 }
