@@ -58,14 +58,17 @@ screenshots: build
 	@build/tests/plovix_screenshots docs
 
 # Figures, not tests: the work paths (Google Benchmark), then start-up, memory, threads and idle
-# cost against a minimal Qt tray program, in an XEmbed tray and with a StatusNotifierWatcher, and
-# the Linux actions, on private virtual desktops.
-bench: deps-build
+# cost against a minimal Qt tray program, in an XEmbed tray and with a StatusNotifierWatcher, the
+# Linux actions, and what watching for shared screens through PipeWire costs, on private virtual
+# desktops.
+bench:
+	@./tools/install-deps bench
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
 	@build-bench/bench/plovix_work_paths_bench
 	@build-bench/bench/plovix_desktop_bench 10 30
 	@build-bench/bench/plovix_dbus_toggle_bench 1000
+	@build-bench/bench/plovix_share_watch_bench 10 30
 
 # Installs into /usr/local, or PREFIX=...
 install: build

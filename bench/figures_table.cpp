@@ -1,9 +1,8 @@
 #include "figures_table.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <functional>
+
+#include "figure_format.h"
 
 namespace Bench {
 namespace {
@@ -11,50 +10,6 @@ namespace {
 // What the bench looks for in Plovix against the floor: printed, never asserted.
 constexpr double kStartRatioGoal = 1.10;
 constexpr double kMemoryDifferenceGoalMiB = 1.5;
-
-struct Summary {
-  double median;
-  double min;
-  double max;
-};
-
-Summary Summarise(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {median, values.front(), values.back()};
-}
-
-std::string Number(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string Milliseconds(double value) {
-  return Number("%.1f ms", value);
-}
-
-std::string MiB(double value) {
-  return Number("%.1f MiB", value);
-}
-
-std::string MinMax(const std::vector<double>& values, std::string (*format)(double)) {
-  if (values.empty()) return "–";
-  const Summary summary = Summarise(values);
-  return format(summary.min) + " / " + format(summary.max);
-}
-
-std::string Median(const std::vector<double>& values, std::string (*format)(double)) {
-  return values.empty() ? "–" : format(Summarise(values).median);
-}
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
-  return text;
-}
 
 using Cell = std::function<std::string(const ProgramFigures&)>;
 using Against =
@@ -115,34 +70,13 @@ void TrayTable(std::ostream& out, const std::vector<TrayFigures>& trays, int idl
       [](const auto& p) { return Milliseconds(p.idle.cpuSeconds * 1000); });
 }
 
-std::string ThreadNames(const ProgramFigures& figures) {
-  std::string text;
-  for (const auto& [names, starts] : figures.threadNames) {
-    text += (text.empty() ? "" : "; ") + names + " (" + std::to_string(starts) + ")";
-  }
-  return text;
-}
-
-std::string OnlyPlovix(const TrayFigures& tray) {
-  std::string text;
-  for (const auto& library : tray.plovix.libraries) {
-    if (tray.floor.libraries.count(library) == 0) text += " " + library;
-  }
-  return text.empty() ? " none" : text;
-}
-
-std::string Sources(const IdleCost& idle) {
-  return idle.sources.empty() ? " none" : idle.sources;
-}
-
 void TrayNotes(std::ostream& out, const std::vector<TrayFigures>& trays) {
   for (const auto& tray : trays) {
     out << "\n"
         << tray.tray << ": threads at the icon (in how many starts): Plovix "
         << ThreadNames(tray.plovix) << "; floor " << ThreadNames(tray.floor) << ".\n";
-    out << tray.tray
-        << ": libraries Plovix maps at the icon and the floor does not:" << OnlyPlovix(tray)
-        << ".\n";
+    out << tray.tray << ": libraries Plovix maps at the icon and the floor does not:"
+        << LibrariesOnlyIn(tray.plovix, tray.floor) << ".\n";
     out << tray.tray << ": idle wake-ups by thread: Plovix" << Sources(tray.plovix.idle)
         << "; floor" << Sources(tray.floor.idle) << ".\n";
   }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/process.h"
+
 namespace Bench {
 namespace {
 
@@ -102,6 +104,27 @@ double CpuSeconds(pid_t pid) {
     if (i >= 14) ticks += std::stol(field);
   }
   return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int ConnectionsTo(pid_t pid, const fs::path& socket) {
+  std::set<std::string> own;
+  for (const auto& descriptor : fs::directory_iterator(ProcOf(pid) / "fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(descriptor.path(), error).string();
+    if (target.rfind("socket:[", 0) == 0) own.insert(target.substr(8, target.size() - 9));
+  }
+  // Each line: kind, state, queues, the local end (its path where it is bound, and its inode),
+  // the peer's path and inode.
+  std::istringstream lines(Desktop::Run({"ss", "-xH", "state", "connected"}, {}));
+  int connections = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string field; words >> field;) fields.push_back(field);
+    const bool bound = std::find(fields.begin(), fields.end(), socket.string()) != fields.end();
+    if (bound && own.count(fields.back()) > 0) ++connections;
+  }
+  return connections;
 }
 
 }  // namespace Bench

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -25,5 +26,8 @@ std::set<std::string> MappedLibraries(pid_t pid);
 std::map<std::string, long> ContextSwitches(pid_t pid);
 // User and system CPU time so far.
 double CpuSeconds(pid_t pid);
+// How many of its sockets are connected to the Unix socket at the path now, as ss tells: the
+// peers of the daemon's ends there.
+int ConnectionsTo(pid_t pid, const std::filesystem::path& socket);
 
 }  // namespace Bench

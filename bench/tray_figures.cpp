@@ -23,8 +23,18 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
-// From the start of the process until its icon is there; what it holds at that moment.
-double StartOnce(TrayProbe& probe, const std::vector<std::string>& argv, ProgramFigures& figures) {
+}  // namespace
+
+void AddReadings(pid_t pid, ProgramFigures& figures) {
+  figures.peakResidentMiB.push_back(PeakResidentMiB(pid));
+  const std::vector<std::string> threads = ThreadNames(pid);
+  figures.threads.push_back(static_cast<double>(threads.size()));
+  ++figures.threadNames[Joined(threads)];
+  figures.libraries = MappedLibraries(pid);
+}
+
+double StartOnce(TrayProbe& probe, const std::vector<std::string>& argv, ProgramFigures& figures,
+                 const WhileRunning& atIcon) {
   probe.Expect();
   const auto start = Clock::now();
   Desktop::Process process(argv, probe.Session().Environment());
@@ -32,17 +42,15 @@ double StartOnce(TrayProbe& probe, const std::vector<std::string>& argv, Program
   const double milliseconds = MillisecondsBetween(start, seen.shown);
   figures.startMs.push_back(milliseconds);
   if (seen.registered) figures.registeredMs.push_back(MillisecondsBetween(start, *seen.registered));
-  figures.peakResidentMiB.push_back(PeakResidentMiB(process.Pid()));
-  const std::vector<std::string> threads = ThreadNames(process.Pid());
-  figures.threads.push_back(static_cast<double>(threads.size()));
-  ++figures.threadNames[Joined(threads)];
-  figures.libraries = MappedLibraries(process.Pid());
+  AddReadings(process.Pid(), figures);
+  if (atIcon) atIcon(process.Pid());
   process.Signal(SIGTERM);
   process.WaitFor(std::chrono::seconds(10));
   return milliseconds;
 }
 
-IdleCost MeasureIdle(TrayProbe& probe, const std::vector<std::string>& argv, int seconds) {
+IdleCost MeasureIdle(TrayProbe& probe, const std::vector<std::string>& argv, int seconds,
+                     const WhileRunning& atEnd) {
   probe.Expect();
   Desktop::Process process(argv, probe.Session().Environment());
   probe.WaitForIcon(process.Pid(), Clock::now() + kIconTimeout);
@@ -59,12 +67,11 @@ IdleCost MeasureIdle(TrayProbe& probe, const std::vector<std::string>& argv, int
     if (more > 0) idle.sources += " " + thread + ": " + std::to_string(more);
   }
   idle.cpuSeconds = CpuSeconds(process.Pid()) - cpuBefore;
+  if (atEnd) atEnd(process.Pid());
   process.Signal(SIGTERM);
   process.WaitFor(std::chrono::seconds(10));
   return idle;
 }
-
-}  // namespace
 
 std::vector<TrayFigures> MeasureTrays(const std::vector<TrayProbe*>& probes,
                                       const std::vector<std::string>& plovix,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -36,6 +39,21 @@ struct TrayFigures {
   ProgramFigures plovix;
   ProgramFigures floor;
 };
+
+// What the running process holds now, added to its figures: its peak resident memory, its
+// threads and the libraries it has mapped.
+void AddReadings(pid_t pid, ProgramFigures& figures);
+
+// Called with the process id of a program still running, at the end of its measure.
+using WhileRunning = std::function<void(pid_t)>;
+
+// Starts the program on the tray until its icon is there, adds its figures at the icon and
+// returns the milliseconds that took.
+double StartOnce(TrayProbe& probe, const std::vector<std::string>& argv, ProgramFigures& figures,
+                 const WhileRunning& atIcon = nullptr);
+// Starts the program on the tray and leaves it alone with its icon for the seconds.
+IdleCost MeasureIdle(TrayProbe& probe, const std::vector<std::string>& argv, int seconds,
+                     const WhileRunning& atEnd = nullptr);
 
 // Starts Plovix and the floor in turn on each kind of tray, `runs` times each, each until its
 // icon is there; then leaves each alone with its icon for the idle seconds.

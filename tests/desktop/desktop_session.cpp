@@ -33,11 +33,12 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 DesktopSession::DesktopSession(Tray tray, Outputs outputs)
-    : mHome(mFolder.Path() / "home"), mConfigHome(mFolder.Path() / "home" / ".config") {
+    : mHome(mFolder.Path() / "home"),
+      mConfigHome(mFolder.Path() / "home" / ".config"),
+      mRuntime(mFolder.Path() / "runtime") {
   fs::create_directories(mHome);
-  const fs::path runtime = mFolder.Path() / "runtime";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  fs::create_directories(mRuntime);
+  fs::permissions(mRuntime, fs::perms::owner_all, fs::perm_options::replace);
   // Plovix takes its lock in the temporary folder too: never in the machine's own.
   const fs::path temporary = mFolder.Path() / "tmp";
   fs::create_directories(temporary);
@@ -46,7 +47,7 @@ DesktopSession::DesktopSession(Tray tray, Outputs outputs)
   mEnvironment = {
       PathVariable(), "HOME=" + mHome.string(), "XDG_CONFIG_HOME=" + mConfigHome.string(),
       "XDG_DATA_HOME=" + (mHome / ".local" / "share").string(),
-      "XDG_CACHE_HOME=" + (mHome / ".cache").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+      "XDG_CACHE_HOME=" + (mHome / ".cache").string(), "XDG_RUNTIME_DIR=" + mRuntime.string(),
       "TMPDIR=" + temporary.string(), "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus.string(),
       // No system bus: nothing reaches the machine's own logind.
       "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (mFolder.Path() / "no-system-bus").string(),

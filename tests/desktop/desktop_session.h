@@ -32,6 +32,8 @@ class DesktopSession {
   const std::vector<std::string>& Environment() const { return mEnvironment; }
   const std::filesystem::path& Home() const { return mHome; }
   const std::filesystem::path& ConfigHome() const { return mConfigHome; }
+  // The session's XDG_RUNTIME_DIR, where its programs find the user's daemons.
+  const std::filesystem::path& Runtime() const { return mRuntime; }
   std::filesystem::path PreferencesFile() const { return mConfigHome / "Plovix" / "Plovix.pref"; }
   const std::string& Display() const { return mServer.display; }
 
@@ -52,6 +54,7 @@ class DesktopSession {
   Support::TemporaryFolder mFolder;
   std::filesystem::path mHome;
   std::filesystem::path mConfigHome;
+  std::filesystem::path mRuntime;
   std::vector<std::string> mEnvironment;
   std::unique_ptr<Process> mBus;
   XServer mServer;

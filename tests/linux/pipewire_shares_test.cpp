@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,11 +17,9 @@
 #include <vector>
 
 #include "desktop/desktop_session.h"
-#include "desktop/listening_socket.h"
-#include "desktop/pipewire_configuration.h"
 #include "desktop/process.h"
+#include "linux/private_pipewire.h"
 #include "linux/qt_loop_thread.h"
-#include "support/temporary_folder.h"
 
 namespace Platform::Linux {
 namespace {
@@ -31,6 +28,7 @@ namespace {
     ::testing::AddGlobalTestEnvironment(new Support::QtApplicationEnvironment);
 
 using ::Desktop::WaitUntil;
+using ::Support::PrivatePipeWire;
 using Events = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -42,62 +40,6 @@ std::string Read(const fs::path& file) {
   content << in.rdbuf();
   return content.str();
 }
-
-// A private PipeWire daemon with its own runtime folder, which this test process connects to as
-// well; stand-ins for the programs that use it run under the names of those programs.
-class PrivatePipeWire {
- public:
-  PrivatePipeWire() {
-    fs::create_directories(Runtime());
-    fs::permissions(Runtime(), fs::perms::owner_all);
-    Desktop::WritePipeWireConfiguration(mFolder.Path() / "config");
-    setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
-    unsetenv("PIPEWIRE_REMOTE");
-    unsetenv("PIPEWIRE_RUNTIME_DIR");
-    Start();
-  }
-
-  void Start() {
-    std::vector<std::string> environment = Environment();
-    environment.push_back("PIPEWIRE_CONFIG_DIR=" + (mFolder.Path() / "config").string());
-    mDaemon = std::make_unique<Desktop::Process>(std::vector<std::string>{"pipewire"}, environment,
-                                                 std::nullopt, mFolder.Path() / "daemon.log");
-    ASSERT_TRUE(WaitUntil([&] { return Desktop::Listening(Runtime() / "pipewire-0"); }));
-  }
-  // Ends the daemon at once, without a word to its clients.
-  void Kill() {
-    mDaemon->Signal(SIGKILL);
-    ASSERT_TRUE(mDaemon->WaitFor(std::chrono::seconds(10)));
-    mDaemon.reset();
-    fs::remove(Runtime() / "pipewire-0");
-    fs::remove(Runtime() / "pipewire-0.lock");
-  }
-
-  // Runs the stand-in as the program and waits until its stream is in the graph.
-  std::unique_ptr<Desktop::Process> Run(const std::string& program,
-                                        const std::vector<std::string>& arguments) {
-    const fs::path name = mFolder.Path() / "programs" / program;
-    fs::create_directories(name.parent_path());
-    if (!fs::exists(fs::symlink_status(name))) fs::create_symlink(PLOVIX_PIPEWIRE_STAND_IN, name);
-    const fs::path output = mFolder.Path() / (program + "-" + std::to_string(++mRuns) + ".out");
-    std::vector<std::string> argv{name.string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto process = std::make_unique<Desktop::Process>(argv, Environment(), output);
-    EXPECT_TRUE(WaitUntil([&] { return Read(output) == "ready\n"; })) << program;
-    return process;
-  }
-
- private:
-  fs::path Runtime() const { return mFolder.Path() / "runtime"; }
-  std::vector<std::string> Environment() const {
-    return {"PATH=" + std::string(getenv("PATH")), "HOME=" + mFolder.Path().string(),
-            "XDG_RUNTIME_DIR=" + Runtime().string()};
-  }
-
-  Support::TemporaryFolder mFolder;
-  std::unique_ptr<Desktop::Process> mDaemon;
-  int mRuns = 0;
-};
 
 class Recorder : public PresentationEvents, public DebugLog {
  public:

@@ -4,9 +4,12 @@
 //
 //   pipewire_stand_in produce <node.name> <media.class> [<media.role>]
 //   pipewire_stand_in consume <node.name of the stream to take in>
+//   pipewire_stand_in churn <node.name> <media.class> <milliseconds>
 //
 // Prints "ready" once its stream is in the graph (and linked, for a consumer), then runs until it
-// is ended by a signal. A producer of a camera is one of Video/Source with the role Camera.
+// is ended by a signal. A producer of a camera is one of Video/Source with the role Camera. A
+// churning producer destroys its stream and makes it anew every so many milliseconds, as a program
+// playing one short sound after another does.
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +28,10 @@ struct StandIn {
   pw_main_loop* loop = nullptr;
   pw_core* core = nullptr;
   pw_registry* registry = nullptr;
+  // The stream's name and properties, and which way it goes.
+  std::string name;
+  pw_properties* properties = nullptr;
+  bool producing = true;
   pw_stream* stream = nullptr;
   spa_hook streamListener{};
   spa_hook registryListener{};
@@ -80,6 +88,36 @@ void Global(void* data, std::uint32_t id, std::uint32_t, const char* type, std::
   Link(standIn);
 }
 
+// Makes the stream and connects it.
+void Connect(StandIn& standIn) {
+  standIn.stream =
+      pw_stream_new(standIn.core, standIn.name.c_str(), pw_properties_copy(standIn.properties));
+  static const pw_stream_events streamEvents = [] {
+    pw_stream_events events{};
+    events.version = PW_VERSION_STREAM_EVENTS;
+    events.state_changed = StateChanged;
+    return events;
+  }();
+  pw_stream_add_listener(standIn.stream, &standIn.streamListener, &streamEvents, &standIn);
+  std::uint8_t buffer[1024];
+  spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+  spa_video_info_raw format{};
+  format.format = SPA_VIDEO_FORMAT_BGRx;
+  format.size = SPA_RECTANGLE(320, 240);
+  format.framerate = SPA_FRACTION(30, 1);
+  const spa_pod* parameters[] = {
+      spa_format_video_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
+  pw_stream_connect(standIn.stream, standIn.producing ? PW_DIRECTION_OUTPUT : PW_DIRECTION_INPUT,
+                    PW_ID_ANY, PW_STREAM_FLAG_MAP_BUFFERS, parameters, 1);
+}
+
+void Churn(void* data, std::uint64_t) {
+  auto& standIn = *static_cast<StandIn*>(data);
+  spa_hook_remove(&standIn.streamListener);
+  pw_stream_destroy(standIn.stream);
+  Connect(standIn);
+}
+
 StandIn* running = nullptr;
 
 void Quit(int) {
@@ -90,9 +128,12 @@ void Quit(int) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  const bool producing = mode == "produce" && (argc == 4 || argc == 5);
+  const bool churning = mode == "churn" && argc == 5;
+  const bool producing = churning || (mode == "produce" && (argc == 4 || argc == 5));
   if (!producing && !(mode == "consume" && argc == 3)) {
-    std::fprintf(stderr, "usage: %s produce NAME CLASS [ROLE] | consume NAME\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s produce NAME CLASS [ROLE] | consume NAME | churn NAME CLASS MS\n",
+                 argv[0]);
     return 2;
   }
   pw_init(&argc, &argv);
@@ -113,20 +154,15 @@ int main(int argc, char** argv) {
   if (producing) {
     name = argv[2];
     pw_properties_set(properties, PW_KEY_MEDIA_CLASS, argv[3]);
-    if (argc == 5) pw_properties_set(properties, PW_KEY_MEDIA_ROLE, argv[4]);
+    if (mode == "produce" && argc == 5) pw_properties_set(properties, PW_KEY_MEDIA_ROLE, argv[4]);
   } else {
     standIn.consumed = argv[2];
     pw_properties_set(properties, PW_KEY_MEDIA_CLASS, "Stream/Input/Video");
   }
   pw_properties_set(properties, PW_KEY_NODE_NAME, name.c_str());
-  standIn.stream = pw_stream_new(standIn.core, name.c_str(), properties);
-  static const pw_stream_events streamEvents = [] {
-    pw_stream_events events{};
-    events.version = PW_VERSION_STREAM_EVENTS;
-    events.state_changed = StateChanged;
-    return events;
-  }();
-  pw_stream_add_listener(standIn.stream, &standIn.streamListener, &streamEvents, &standIn);
+  standIn.name = name;
+  standIn.properties = properties;
+  standIn.producing = producing;
   if (!producing) {
     standIn.registry = pw_core_get_registry(standIn.core, PW_VERSION_REGISTRY, 0);
     static const pw_registry_events registryEvents = [] {
@@ -145,23 +181,22 @@ int main(int argc, char** argv) {
     }();
     pw_core_add_listener(standIn.core, &standIn.coreListener, &coreEvents, &standIn);
   }
-
-  std::uint8_t buffer[1024];
-  spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
-  spa_video_info_raw format{};
-  format.format = SPA_VIDEO_FORMAT_BGRx;
-  format.size = SPA_RECTANGLE(320, 240);
-  format.framerate = SPA_FRACTION(30, 1);
-  const spa_pod* parameters[] = {
-      spa_format_video_raw_build(&builder, SPA_PARAM_EnumFormat, &format)};
-  pw_stream_connect(standIn.stream, producing ? PW_DIRECTION_OUTPUT : PW_DIRECTION_INPUT, PW_ID_ANY,
-                    PW_STREAM_FLAG_MAP_BUFFERS, parameters, 1);
+  Connect(standIn);
+  spa_source* churn = nullptr;
+  if (churning) {
+    const long milliseconds = std::stol(argv[4]);
+    timespec period{milliseconds / 1000, milliseconds % 1000 * 1000000};
+    churn = pw_loop_add_timer(pw_main_loop_get_loop(standIn.loop), Churn, &standIn);
+    pw_loop_update_timer(pw_main_loop_get_loop(standIn.loop), churn, &period, &period, false);
+  }
 
   std::signal(SIGTERM, Quit);
   std::signal(SIGINT, Quit);
   pw_main_loop_run(standIn.loop);
+  if (churn != nullptr) pw_loop_destroy_source(pw_main_loop_get_loop(standIn.loop), churn);
   if (standIn.link != nullptr) pw_proxy_destroy(standIn.link);
   pw_stream_destroy(standIn.stream);
+  pw_properties_free(standIn.properties);
   pw_core_disconnect(standIn.core);
   pw_context_destroy(context);
   pw_main_loop_destroy(standIn.loop);
