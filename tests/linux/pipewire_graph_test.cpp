@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <set>
+#include <string>
 
 namespace Platform::Linux {
 namespace {
@@ -50,6 +52,54 @@ TEST(PipeWireGraphTest, AFloodOfObjectsIsKeptToTheLimitAndAKnownOneIsStillUpdate
   graph.Remove(1);
   graph.Add(1, PipeWireGraph::Node{kCast, "kwin-screencast-DP-1", 1});
   EXPECT_EQ(graph.nodes.at(1).name, "kwin-screencast-DP-1");
+}
+
+TEST(PipeWireGraphTest, AFloodOfOtherNodesLeavesRoomForTheScreenCasts) {
+  PipeWireGraph graph;
+  for (std::uint32_t id = 0; id < PipeWireGraph::kMaxObjects; ++id) {
+    graph.Add(id, PipeWireGraph::Node{"Audio/Sink", "flood", 1});
+  }
+  graph.Add(100000, PipeWireGraph::Node{kCast, "meta-screen-cast-src", 1});
+  EXPECT_EQ(ScreenShares(graph), std::set<std::uint32_t>{100000});
+}
+
+TEST(PipeWireGraphTest, HugeTextsAreKeptToTheirStartAndStillTellAShare) {
+  PipeWireGraph graph;
+  const std::string huge(1 << 20, 'x');
+  graph.SetProgram(1, "gnome-shell" + huge);
+  graph.SetProgram(2, "kwin_wayland");
+  graph.SetProgram(3, huge);
+  graph.Add(10, PipeWireGraph::Node{kCast, "meta-screen-cast-src" + huge, 1});
+  graph.Add(11, PipeWireGraph::Node{kCast + huge, "meta-screen-cast-src", 2});
+  graph.Add(12, PipeWireGraph::Node{kCast, "kwin-screencast-" + huge, 2});
+  graph.Add(13, PipeWireGraph::Node{"Stream/Input/Video", huge, 3});
+  graph.Add(20, PipeWireGraph::Link{12, 13});
+  EXPECT_EQ(ScreenShares(graph), (std::set<std::uint32_t>{10, 12}));
+  for (const auto& [id, node] : graph.nodes) {
+    EXPECT_LE(node.mediaClass.size() + node.name.size(), 2 * PipeWireGraph::kMaxText) << id;
+  }
+  for (const auto& [id, program] : graph.programs) {
+    EXPECT_LE(program.size(), PipeWireGraph::kMaxText) << id;
+  }
+}
+
+// Each change in PipeWire asks for the shares anew: a graph as full as it is kept answers at once,
+// however its streams and links are made.
+TEST(PipeWireGraphTest, AFullGraphOfKWinStreamsAndLinksIsReadAtOnce) {
+  PipeWireGraph graph;
+  graph.programs = {{1, "kwin_wayland"}, {2, "plasmashell"}};
+  constexpr std::uint32_t kConsumers = 16;
+  for (std::uint32_t id = 0; id < PipeWireGraph::kMaxObjects; ++id) {
+    graph.Add(id, id < kConsumers ? PipeWireGraph::Node{"Stream/Input/Video", "thumbnail", 2}
+                                  : PipeWireGraph::Node{kCast, "kwin-screencast-window", 1});
+  }
+  for (std::uint32_t link = 0; link < PipeWireGraph::kMaxObjects; ++link) {
+    graph.Add(100000 + link,
+              PipeWireGraph::Link{kConsumers + link / kConsumers, link % kConsumers});
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (int reading = 0; reading < 20; ++reading) EXPECT_EQ(ScreenShares(graph).size(), 0U);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 }  // namespace

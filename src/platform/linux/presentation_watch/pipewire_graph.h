@@ -22,12 +22,18 @@ struct PipeWireGraph {
   };
 
   // The most objects of each kind kept: a client that floods PipeWire with them costs a bounded
-  // amount of memory.
+  // amount of memory. Nodes other than video streams out fill half of it at most, so that a flood
+  // of them leaves room for the streams that may be shares.
   static constexpr std::size_t kMaxObjects = 4096;
+  // The most bytes kept of a name or a class: those told apart are far shorter, and a client that
+  // gives huge ones costs no more than this.
+  static constexpr std::size_t kMaxText = 64;
 
-  // Each object kept unless the graph has as many of its kind already.
+  // Each object kept unless the graph has as many of its kind already; a link only from a video
+  // stream out, as no other can make a share.
   void Add(std::uint32_t id, Node node);
   void Add(std::uint32_t id, Link link);
+  void SetProgram(std::uint32_t client, std::string program);
   void Remove(std::uint32_t id);
 
   std::map<std::uint32_t, Node> nodes;

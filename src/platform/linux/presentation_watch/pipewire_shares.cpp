@@ -183,7 +183,8 @@ class PipeWireShares::Session {
   static void ClientInfo(void* data, const pw_client_info* info) {
     auto* client = static_cast<Client*>(data);
     if ((info->change_mask & PW_CLIENT_CHANGE_MASK_PROPS) == 0) return;
-    client->session->mGraph.programs[client->id] = Property(info->props, PW_KEY_APP_PROCESS_BINARY);
+    client->session->mGraph.SetProgram(client->id,
+                                       Property(info->props, PW_KEY_APP_PROCESS_BINARY));
   }
 
   PipeWireLibrary& mLibrary;
