@@ -3,9 +3,15 @@
 
 #include "platform/linux/presentation_watch/pipewire_shares.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,12 +20,14 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/desktop_session.h"
 #include "desktop/process.h"
 #include "linux/private_pipewire.h"
 #include "linux/qt_loop_thread.h"
+#include "support/temporary_folder.h"
 
 namespace Platform::Linux {
 namespace {
@@ -40,6 +48,68 @@ std::string Read(const fs::path& file) {
   content << in.rdbuf();
   return content.str();
 }
+
+// A PipeWire that takes each connection and drops it at once, as fast as it can: before the
+// client has gone round its loop even once.
+class DroppingPipeWire {
+ public:
+  DroppingPipeWire() {
+    setenv("XDG_RUNTIME_DIR", mFolder.Path().c_str(), 1);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    (mFolder.Path() / "pipewire-0").native().copy(address.sun_path, sizeof address.sun_path - 1);
+    mSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::bind(mSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(mSocket, 16), 0);
+    mDropping = std::thread([this] {
+      while (!mStop) {
+        const int connection = ::accept4(mSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        ::close(connection);
+        ++mDropped;
+      }
+    });
+  }
+  ~DroppingPipeWire() {
+    mStop = true;
+    mDropping.join();
+    ::close(mSocket);
+  }
+  int Dropped() const { return mDropped; }
+
+ private:
+  Support::TemporaryFolder mFolder;
+  int mSocket = -1;
+  std::atomic<bool> mStop{false};
+  std::atomic<int> mDropped{0};
+  std::thread mDropping;
+};
+
+// What is written to the standard error while it lives.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : mSaved(::dup(STDERR_FILENO)) {
+    const int file = ::open(File().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+  }
+  ~StandardErrorCapture() { Restore(); }
+  std::string Written() {
+    Restore();
+    return Read(File());
+  }
+
+ private:
+  fs::path File() const { return mFolder.Path() / "errors"; }
+  void Restore() {
+    if (mSaved < 0) return;
+    ::dup2(mSaved, STDERR_FILENO);
+    ::close(mSaved);
+    mSaved = -1;
+  }
+  Support::TemporaryFolder mFolder;
+  int mSaved;
+};
 
 class Recorder : public PresentationEvents, public DebugLog {
  public:
@@ -224,6 +294,28 @@ TEST_F(PipeWireSharesTest, WithoutPipeWireOneLineIsLoggedAndItIsWatchedOnceItSta
   pipeWire.Start();
   auto cast = pipeWire.Run("gnome-shell", {"produce", "meta-screen-cast-src", kCast});
   EXPECT_TRUE(recorder.Has({"started 1"}));
+  EXPECT_EQ(recorder.Log().size(), 1U) << testing::PrintToString(recorder.Log());
+  watcher.SetEventReceiver(nullptr);
+}
+
+TEST_F(PipeWireSharesTest, APipeWireThatDropsEachConnectionAtOnceIsAskedAgain) {
+  DroppingPipeWire pipeWire;
+  WatcherOnItsLoop watcher(recorder);
+  watcher.SetEventReceiver(&recorder);
+  EXPECT_TRUE(WaitUntil([&] { return pipeWire.Dropped() >= 3; })) << pipeWire.Dropped();
+  EXPECT_EQ(recorder.Log().size(), 1U) << testing::PrintToString(recorder.Log());
+  EXPECT_EQ(recorder.Reports(), Events{});
+  watcher.SetEventReceiver(nullptr);
+}
+
+TEST_F(PipeWireSharesTest, PipeWireWithoutItsClientConfigurationWritesNothingOfItsOwn) {
+  const Support::TemporaryFolder emptyConfiguration;
+  setenv("PIPEWIRE_CONFIG_DIR", emptyConfiguration.Path().c_str(), 1);
+  WatcherOnItsLoop watcher(recorder);
+  StandardErrorCapture errors;
+  watcher.SetEventReceiver(&recorder);
+  EXPECT_EQ(errors.Written(), "");
+  unsetenv("PIPEWIRE_CONFIG_DIR");
   EXPECT_EQ(recorder.Log().size(), 1U) << testing::PrintToString(recorder.Log());
   watcher.SetEventReceiver(nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 namespace Platform::Linux {
 namespace {
 
@@ -25,7 +27,9 @@ std::unique_ptr<PipeWireLibrary> PipeWireLibrary::Open(std::string& error) {
   library->mHandle = handle;
   decltype(&pw_init) init = nullptr;
   decltype(&pw_deinit) deinit = nullptr;
+  decltype(&pw_log_set_level) setLogLevel = nullptr;
   if (!Resolve(handle, "pw_init", init, error) || !Resolve(handle, "pw_deinit", deinit, error) ||
+      !Resolve(handle, "pw_log_set_level", setLogLevel, error) ||
       !Resolve(handle, "pw_loop_new", library->loopNew, error) ||
       !Resolve(handle, "pw_loop_destroy", library->loopDestroy, error) ||
       !Resolve(handle, "pw_context_new", library->contextNew, error) ||
@@ -36,6 +40,10 @@ std::unique_ptr<PipeWireLibrary> PipeWireLibrary::Open(std::string& error) {
     return nullptr;
   }
   init(nullptr, nullptr);
+  // Its own warnings go to standard error, which is Plovix's debug log: a machine without its
+  // client configuration would have them told at every attempt, once a second. Kept where
+  // PIPEWIRE_DEBUG asks for them.
+  if (std::getenv("PIPEWIRE_DEBUG") == nullptr) setLogLevel(SPA_LOG_LEVEL_NONE);
   library->mDeinit = deinit;
   return library;
 }

@@ -112,8 +112,13 @@ class PipeWireShares::Session {
       Iterate();
       mChanged();
     });
-    // What was asked above is sent as the loop goes round.
+    // What was asked above is sent as the loop goes round. A daemon that drops each connection at
+    // once may have dropped this one already: no event would tell of it again.
     Iterate();
+    if (mLost) {
+      error = std::strerror(EPIPE);
+      return false;
+    }
     return true;
   }
 
