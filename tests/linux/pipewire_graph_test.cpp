@@ -75,11 +75,12 @@ TEST(PipeWireGraphTest, HugeTextsAreKeptToTheirStartAndStillTellAShare) {
   graph.Add(13, PipeWireGraph::Node{"Stream/Input/Video", huge, 3});
   graph.Add(20, PipeWireGraph::Link{12, 13});
   EXPECT_EQ(ScreenShares(graph), (std::set<std::uint32_t>{10, 12}));
+  // What the texts hold in memory, not only what they say.
   for (const auto& [id, node] : graph.nodes) {
-    EXPECT_LE(node.mediaClass.size() + node.name.size(), 2 * PipeWireGraph::kMaxText) << id;
+    EXPECT_LE(node.mediaClass.capacity() + node.name.capacity(), 2 * PipeWireGraph::kMaxText) << id;
   }
   for (const auto& [id, program] : graph.programs) {
-    EXPECT_LE(program.size(), PipeWireGraph::kMaxText) << id;
+    EXPECT_LE(program.capacity(), PipeWireGraph::kMaxText) << id;
   }
 }
 

@@ -8,9 +8,9 @@ namespace {
 
 constexpr std::string_view kVideoOutput = "Stream/Output/Video";
 
+// A copy of the start: a text cut in place would keep the memory of the whole.
 std::string Kept(std::string text) {
-  if (text.size() > PipeWireGraph::kMaxText) text.resize(PipeWireGraph::kMaxText);
-  return text;
+  return text.size() > PipeWireGraph::kMaxText ? text.substr(0, PipeWireGraph::kMaxText) : text;
 }
 
 std::string_view Program(const PipeWireGraph& graph, std::uint32_t client) {
