@@ -311,6 +311,8 @@ TEST_F(PipeWireSharesTest, APipeWireThatDropsEachConnectionAtOnceIsAskedAgain) {
 TEST_F(PipeWireSharesTest, PipeWireWithoutItsClientConfigurationWritesNothingOfItsOwn) {
   const Support::TemporaryFolder emptyConfiguration;
   setenv("PIPEWIRE_CONFIG_DIR", emptyConfiguration.Path().c_str(), 1);
+  // Where it is asked for, its own log is kept.
+  unsetenv("PIPEWIRE_DEBUG");
   WatcherOnItsLoop watcher(recorder);
   StandardErrorCapture errors;
   watcher.SetEventReceiver(&recorder);
