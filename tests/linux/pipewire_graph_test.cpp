@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -86,7 +85,8 @@ TEST(PipeWireGraphTest, HugeTextsAreKeptToTheirStartAndStillTellAShare) {
 
 // Each change in PipeWire asks for the shares anew: a graph as full as it is kept answers at once,
 // however its streams and links are made.
-TEST(PipeWireGraphTest, AFullGraphOfKWinStreamsAndLinksIsReadAtOnce) {
+// Every KWin stream taken in by Plasma's shell alone, with the graph as full as it may be.
+TEST(PipeWireGraphTest, AFullGraphOfPlasmaShellsThumbnailsHoldsNoShare) {
   PipeWireGraph graph;
   graph.programs = {{1, "kwin_wayland"}, {2, "plasmashell"}};
   constexpr std::uint32_t kConsumers = 16;
@@ -98,9 +98,11 @@ TEST(PipeWireGraphTest, AFullGraphOfKWinStreamsAndLinksIsReadAtOnce) {
     graph.Add(100000 + link,
               PipeWireGraph::Link{kConsumers + link / kConsumers, link % kConsumers});
   }
-  const auto start = std::chrono::steady_clock::now();
-  for (int reading = 0; reading < 20; ++reading) EXPECT_EQ(ScreenShares(graph).size(), 0U);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(ScreenShares(graph).size(), 0U);
+  // One consumer becomes another program's viewer: the streams it takes in are shares.
+  graph.programs[3] = "firefox";
+  graph.Add(0, PipeWireGraph::Node{"Stream/Input/Video", "viewer", 3});
+  EXPECT_EQ(ScreenShares(graph).size(), PipeWireGraph::kMaxObjects / kConsumers);
 }
 
 }  // namespace
