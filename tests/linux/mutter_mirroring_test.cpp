@@ -16,6 +16,7 @@
 #include "desktop/desktop_session.h"
 #include "linux/fake_dbus_service.h"
 #include "linux/linux_session.h"
+#include "linux/presentation_recorder.h"
 #include "linux/qt_loop_thread.h"
 
 namespace Platform::Linux {
@@ -142,40 +143,7 @@ class FakeDisplayConfig {
   Support::FakeDBusService mService;
 };
 
-class Recorder : public PresentationEvents, public DebugLog {
- public:
-  void PresentationStarted(PresentationId presentation) override {
-    Add("started " + std::to_string(presentation));
-  }
-  void PresentationEnded(PresentationId presentation) override {
-    Add("ended " + std::to_string(presentation));
-  }
-  void Write(const std::string& line) override {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mLog.push_back(line);
-  }
-  Events Reports() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mReports;
-  }
-  Events Log() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mLog;
-  }
-  // Waits until this many reports have come.
-  bool Has(std::size_t count) const {
-    return WaitUntil([&] { return Reports().size() >= count; });
-  }
-
- private:
-  void Add(const std::string& report) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mReports.push_back(report);
-  }
-  mutable std::mutex mMutex;
-  Events mReports;
-  Events mLog;
-};
+using Recorder = ::Support::PresentationRecorder;
 
 // The watcher on an event loop of its own thread, as Qt's event loop runs it in Plovix.
 class WatcherOnItsLoop {

@@ -25,6 +25,7 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/process.h"
+#include "linux/presentation_recorder.h"
 #include "linux/private_pipewire.h"
 #include "linux/qt_loop_thread.h"
 #include "support/temporary_folder.h"
@@ -111,39 +112,7 @@ class StandardErrorCapture {
   int mSaved;
 };
 
-class Recorder : public PresentationEvents, public DebugLog {
- public:
-  void PresentationStarted(PresentationId presentation) override {
-    Add("started " + std::to_string(presentation));
-  }
-  void PresentationEnded(PresentationId presentation) override {
-    Add("ended " + std::to_string(presentation));
-  }
-  void Write(const std::string& line) override {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mLog.push_back(line);
-  }
-  Events Reports() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mReports;
-  }
-  Events Log() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mLog;
-  }
-  bool Has(const Events& reports) const {
-    return WaitUntil([&] { return Reports() == reports; });
-  }
-
- private:
-  void Add(const std::string& report) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mReports.push_back(report);
-  }
-  mutable std::mutex mMutex;
-  Events mReports;
-  Events mLog;
-};
+using Recorder = ::Support::PresentationRecorder;
 
 // The watcher on an event loop of its own thread, as Qt's event loop runs it in Plovix.
 class WatcherOnItsLoop {
