@@ -277,7 +277,9 @@ TEST_F(PipeWireSharesTest, APipeWireThatDropsEachConnectionAtOnceIsAskedAgain) {
   watcher.SetEventReceiver(nullptr);
 }
 
-TEST_F(PipeWireSharesTest, PipeWireWithoutItsClientConfigurationWritesNothingOfItsOwn) {
+// The client configuration comes with PipeWire's daemon, not its library: the watcher needs none.
+TEST_F(PipeWireSharesTest, PipeWireWithoutItsClientConfigurationIsWatchedWritingNothingOfItsOwn) {
+  PrivatePipeWire pipeWire;
   const Support::TemporaryFolder emptyConfiguration;
   setenv("PIPEWIRE_CONFIG_DIR", emptyConfiguration.Path().c_str(), 1);
   // Where it is asked for, its own log is kept.
@@ -285,9 +287,11 @@ TEST_F(PipeWireSharesTest, PipeWireWithoutItsClientConfigurationWritesNothingOfI
   WatcherOnItsLoop watcher(recorder);
   StandardErrorCapture errors;
   watcher.SetEventReceiver(&recorder);
+  auto cast = pipeWire.Run("gnome-shell", {"produce", "meta-screen-cast-src", kCast});
+  EXPECT_TRUE(recorder.Has({"started 1"}));
   EXPECT_EQ(errors.Written(), "");
   unsetenv("PIPEWIRE_CONFIG_DIR");
-  EXPECT_EQ(recorder.Log().size(), 1U) << testing::PrintToString(recorder.Log());
+  EXPECT_EQ(recorder.Log(), Recorder::Events{}) << testing::PrintToString(recorder.Log());
   watcher.SetEventReceiver(nullptr);
 }
 

@@ -32,7 +32,9 @@ std::unique_ptr<PipeWireLibrary> PipeWireLibrary::Open(std::string& error) {
       !Resolve(handle, "pw_log_set_level", setLogLevel, error) ||
       !Resolve(handle, "pw_loop_new", library->loopNew, error) ||
       !Resolve(handle, "pw_loop_destroy", library->loopDestroy, error) ||
+      !Resolve(handle, "pw_properties_new", library->propertiesNew, error) ||
       !Resolve(handle, "pw_context_new", library->contextNew, error) ||
+      !Resolve(handle, "pw_context_load_module", library->contextLoadModule, error) ||
       !Resolve(handle, "pw_context_destroy", library->contextDestroy, error) ||
       !Resolve(handle, "pw_context_connect", library->contextConnect, error) ||
       !Resolve(handle, "pw_core_disconnect", library->coreDisconnect, error) ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pipewire/impl-module.h>
 #include <pipewire/pipewire.h>
 
 #include <memory>
@@ -20,7 +21,9 @@ class PipeWireLibrary {
 
   decltype(&pw_loop_new) loopNew = nullptr;
   decltype(&pw_loop_destroy) loopDestroy = nullptr;
+  decltype(&pw_properties_new) propertiesNew = nullptr;
   decltype(&pw_context_new) contextNew = nullptr;
+  decltype(&pw_context_load_module) contextLoadModule = nullptr;
   decltype(&pw_context_destroy) contextDestroy = nullptr;
   decltype(&pw_context_connect) contextConnect = nullptr;
   decltype(&pw_core_disconnect) coreDisconnect = nullptr;

@@ -81,9 +81,21 @@ class PipeWireShares::Session {
 
   bool Connect(std::string& error) {
     mLoop = mLibrary.loopNew(nullptr);
-    if (mLoop != nullptr) mContext = mLibrary.contextNew(mLoop, nullptr, 0);
+    if (mLoop != nullptr) {
+      // Only the protocol: reading the registry needs none of the modules, nor the D-Bus support,
+      // that the client configuration loads for programs that make streams; nor the configuration
+      // file itself, which comes with PipeWire's daemon rather than its library.
+      mContext = mLibrary.contextNew(
+          mLoop,
+          mLibrary.propertiesNew(PW_KEY_CONFIG_NAME, "null", "support.dbus", "false", nullptr), 0);
+    }
     if (mContext == nullptr) {
-      error = "PipeWire's loop could not be made";
+      error = "PipeWire's context could not be made";
+      return false;
+    }
+    if (mLibrary.contextLoadModule(mContext, "libpipewire-module-protocol-native", nullptr,
+                                   nullptr) == nullptr) {
+      error = "PipeWire's protocol module could not be loaded";
       return false;
     }
     mCore = mLibrary.contextConnect(mContext, nullptr, 0);
