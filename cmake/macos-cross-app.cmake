@@ -29,13 +29,13 @@ set(plovix_coregraphics_functions
   CGDisplayRemoveReconfigurationCallback
   CGGetOnlineDisplayList
 )
-execute_process(COMMAND ${Python3_EXECUTABLE} ${plovix_link_stubs_tool} system ${PLOVIX_LINK_STUBS}
+execute_process(COMMAND ${Python3_EXECUTABLE} -B ${plovix_link_stubs_tool} system ${PLOVIX_LINK_STUBS}
                         ${PLOVIX_MACOS_ARCH} CoreGraphics ${plovix_coregraphics_functions}
                 COMMAND_ERROR_IS_FATAL ANY)
 
 foreach(module Core Gui Widgets)
   set(library ${plovix_QT_INSTALL_LIBS}/libQt6${module}.so.6)
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${plovix_link_stubs_tool} qt ${PLOVIX_LINK_STUBS}
+  execute_process(COMMAND ${Python3_EXECUTABLE} -B ${plovix_link_stubs_tool} qt ${PLOVIX_LINK_STUBS}
                           ${PLOVIX_MACOS_ARCH} ${module} ${library} ${plovix_QT_VERSION}
                   COMMAND_ERROR_IS_FATAL ANY)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${library})
@@ -69,7 +69,7 @@ endfunction()
 function(plovix_sign_ad_hoc target)
   if(PLOVIX_MACOS_ARCH STREQUAL "x86_64")
     add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/macos/adhoc_sign.py
+                       COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/tools/macos/adhoc_sign.py
                                $<TARGET_FILE:${target}>
                        VERBATIM)
   endif()

@@ -1,6 +1,7 @@
 # cmake -DPRESET=macos-arm64 -DARCH=arm64 -DBINARY_DIR=<folder> -P build_check.cmake, from the
-# source folder: configures and builds the macOS preset in BINARY_DIR, then checks that each test
-# executable it lists is a Mach-O executable for ARCH. They cannot run here; linking them is the test.
+# source folder: configures and builds the macOS preset in BINARY_DIR, then checks that Plovix.app's
+# executable and each test executable the build lists are Mach-O executables for ARCH. They cannot
+# run here; linking them is the test.
 foreach(variable PRESET ARCH BINARY_DIR)
   if(NOT ${variable})
     message(FATAL_ERROR "build_check.cmake needs -D${variable}=...")
@@ -15,7 +16,7 @@ file(STRINGS ${BINARY_DIR}/test-executables.txt executables)
 if(NOT executables)
   message(FATAL_ERROR "${PRESET} lists no test executables")
 endif()
-foreach(executable IN LISTS executables)
+foreach(executable ${BINARY_DIR}/Plovix.app/Contents/MacOS/Plovix ${executables})
   execute_process(COMMAND file -b ${executable} OUTPUT_VARIABLE kind COMMAND_ERROR_IS_FATAL ANY)
   if(NOT kind MATCHES "^Mach-O 64-bit ${ARCH} executable")
     message(FATAL_ERROR "${executable} is not a Mach-O executable for ${ARCH}: ${kind}")

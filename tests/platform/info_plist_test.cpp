@@ -43,6 +43,7 @@ TEST(InfoPlistTest, TheBundleDescriptionParsesAndHoldsItsKeys) {
   EXPECT_EQ(ValueOf(plist, "CFBundleVersion"), "24");
   EXPECT_EQ(ValueOf(plist, "CFBundleIdentifier"), PLOVIX_BUNDLE_IDENTIFIER);
   EXPECT_EQ(ValueOf(plist, "CFBundleExecutable"), "Plovix");
+  EXPECT_EQ(ValueOf(plist, "CFBundleIconFile"), "Plovix.icns");
   EXPECT_EQ(ValueOf(plist, "CFBundlePackageType"), "APPL");
   EXPECT_EQ(ValueOf(plist, "LSUIElement"), "true");
   EXPECT_NE(ValueOf(plist, "NSAppleEventsUsageDescription").find("System Events"),
