@@ -1,8 +1,18 @@
 # Thin wrapper over CMake: every target installs what it needs first, so a fresh Debian 12 machine
-# needs nothing but `make run` or `make test`.
+# needs nothing but `make run` or `make test`, and a Mac with Homebrew the same two commands.
 
 BUILD_DIR := build
-PRESET    := dev
+SYSTEM    := $(shell uname -s)
+ifeq ($(SYSTEM),Darwin)
+# On a Mac: Apple's clang and Homebrew's Qt; the build makes $(BUILD_DIR)/Plovix.app.
+PRESET         := mac
+RELEASE_PRESET := mac-release
+INSTALL_DEPS   := ./tools/install-deps-macos
+else
+PRESET         := dev
+RELEASE_PRESET := release
+INSTALL_DEPS   := ./tools/install-deps
+endif
 
 .PHONY: all deps deps-build configure configure-build build run test test-fast test-desktops package screenshots install bench clean
 
@@ -10,10 +20,10 @@ all: build
 
 # Everything the tests need; deps-build only what building and running Plovix needs.
 deps:
-	@./tools/install-deps
+	@$(INSTALL_DEPS)
 
 deps-build:
-	@./tools/install-deps build
+	@$(INSTALL_DEPS) build
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -24,19 +34,27 @@ configure-build: deps-build
 build: configure-build
 	@cmake --build --preset $(PRESET)
 
-# Only what it runs: the executable (its icons are inside it), not the tests and benchmarks.
+# Only what it runs: the executable (its icons are inside it), not the tests and benchmarks. On a
+# Mac, the application bundle, opened as the Finder opens it.
 run: configure-build
 	@cmake --build --preset $(PRESET) --target plovix
+ifeq ($(SYSTEM),Darwin)
+	@open $(BUILD_DIR)/Plovix.app
+else
 	@./tools/run-plovix
+endif
 
 # Every test of the dev build, then the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer and a minute of fuzzing (clang, build-sanitize/).
+# UndefinedBehaviorSanitizer and a minute of fuzzing (clang, build-sanitize/). On a Mac, the unit
+# tests and the checks of the bundle.
 test: configure
 	@cmake --build --preset $(PRESET)
 	@ctest --preset $(PRESET)
+ifneq ($(SYSTEM),Darwin)
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
+endif
 
 # Quick local work: every test of the dev build but the real desktop sessions.
 test-fast: configure
@@ -48,11 +66,17 @@ test-desktops: configure
 	@cmake --build --preset $(PRESET)
 	@ctest --preset $(PRESET) -L sessions
 
-# The Debian package from the release build: build-release/plovix_<version>_<arch>.deb.
+# The Debian package from the release build: build-release/plovix_<version>_<arch>.deb. On a Mac,
+# the release build's Plovix.app with Qt deployed into it, zipped:
+# build-release/Plovix-<version>-macos.zip.
 package: deps-build
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release
+	@cmake --preset $(RELEASE_PRESET) >/dev/null
+	@cmake --build --preset $(RELEASE_PRESET)
+ifeq ($(SYSTEM),Darwin)
+	@cmake --build --preset $(RELEASE_PRESET) --target plovix_zip
+else
 	@cd build-release && cpack -G DEB
+endif
 
 screenshots: build
 	@build/tests/plovix_screenshots docs

@@ -1,8 +1,9 @@
-# Qt for a macOS build on another system, where no Qt for macOS can be had: the Qt adapter and
-# main.cpp compile against the headers of this system's Qt 6 and link against link stubs of the
-# QtCore, QtGui and QtWidgets frameworks made here at configure time from what this system's Qt
-# exports (tools/macos/link_stubs.py). A call of a function that Qt does not export fails the link
-# here as it would on a Mac. CoreGraphics's stub exports the functions Plovix declares for itself.
+# The application for macOS, built on another system where neither Qt for macOS nor the macOS SDK
+# can be had. The Qt adapter and main.cpp compile against the headers of this system's Qt 6 and link
+# against link stubs of macOS's QtCore, QtGui and QtWidgets frameworks, written at configure time
+# from what this system's Qt exports (tools/macos/link_stubs.py): a call of a function that Qt does
+# not export fails the link here, as it would on a Mac. CoreGraphics's stub exports the functions
+# that Plovix declares for itself.
 #
 # Defines Qt6::Core, Qt6::Gui and Qt6::Widgets as find_package(Qt6) would,
 # plovix_qt_resources(<target> <name> <prefix> <base> <file>...) in place of qt_add_resources, and
@@ -29,8 +30,9 @@ set(plovix_coregraphics_functions
   CGDisplayRemoveReconfigurationCallback
   CGGetOnlineDisplayList
 )
-execute_process(COMMAND ${Python3_EXECUTABLE} -B ${plovix_link_stubs_tool} system ${PLOVIX_LINK_STUBS}
-                        ${PLOVIX_MACOS_ARCH} CoreGraphics ${plovix_coregraphics_functions}
+execute_process(COMMAND ${Python3_EXECUTABLE} -B ${plovix_link_stubs_tool} system
+                        ${PLOVIX_LINK_STUBS} ${PLOVIX_MACOS_ARCH} CoreGraphics
+                        ${plovix_coregraphics_functions}
                 COMMAND_ERROR_IS_FATAL ANY)
 
 foreach(module Core Gui Widgets)
@@ -58,8 +60,8 @@ function(plovix_qt_resources target name prefix base)
        "<RCC>\n  <qresource prefix=\"${prefix}\">\n${entries}  </qresource>\n</RCC>\n")
   set(source ${CMAKE_CURRENT_BINARY_DIR}/qrc_${name}.cpp)
   add_custom_command(OUTPUT ${source}
-                     COMMAND ${plovix_QT_INSTALL_LIBEXECS}/rcc --name ${name} --no-zstd --output ${source}
-                             ${qrc}
+                     COMMAND ${plovix_QT_INSTALL_LIBEXECS}/rcc --name ${name} --no-zstd
+                             --output ${source} ${qrc}
                      DEPENDS ${qrc} ${ARGN} VERBATIM)
   target_sources(${target} PRIVATE ${source})
 endfunction()
@@ -69,7 +71,8 @@ endfunction()
 function(plovix_sign_ad_hoc target)
   if(PLOVIX_MACOS_ARCH STREQUAL "x86_64")
     add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/tools/macos/adhoc_sign.py
+                       COMMAND ${Python3_EXECUTABLE} -B
+                               ${PROJECT_SOURCE_DIR}/tools/macos/adhoc_sign.py
                                $<TARGET_FILE:${target}>
                        VERBATIM)
   endif()

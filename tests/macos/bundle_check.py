@@ -4,8 +4,8 @@ reads it, with nothing of Apple's. Each check prints what it found and exits non
 fault, on the first thing a Mac would refuse.
 
   info-plist <app> <identifier>   Info.plist parses; its keys have the types and values macOS needs
-  executable <app> <arch>...      the executable holds exactly these architectures, each loading Qt's
-                                  frameworks through @rpath, with the rpath of the bundle's
+  executable <app> <arch>...      the executable holds exactly these architectures, each loading
+                                  Qt's frameworks through @rpath, with the rpath of the bundle's
                                   Frameworks and Info.plist's minimum macOS
   signature <app>                 each architecture carries a valid ad-hoc code signature: its
                                   CodeDirectory's page hashes are those of the code
@@ -140,7 +140,8 @@ def check_code_directory(architecture, data, blob, code_limit, special):
     expect(directory.code_limit == code_limit,
            f"{label}: the hashes end at {directory.code_limit}, the signature at {code_limit}")
     pages = -(-code_limit // directory.page_size)
-    expect(directory.code_slots == pages, f"{label}: {directory.code_slots} hashes for {pages} pages")
+    expect(directory.code_slots == pages,
+           f"{label}: {directory.code_slots} hashes for {pages} pages")
     hashes = macho.page_hashes(data, code_limit, directory.page_size)
     for index, page_hash in enumerate(hashes):
         expect(directory.slot(index) == page_hash, f"{label}: page {index} differs from its hash")

@@ -57,7 +57,8 @@ def sign(path):
         # The new command takes room between the load commands and the first section.
         command_offset = macho.MACH_HEADER_64_SIZE + thin.sizeofcmds
         if command_offset + 16 > segments["__TEXT"][5]:
-            sys.exit(f"{path}: no room for LC_CODE_SIGNATURE; link with -headerpad_max_install_names")
+            sys.exit(f"{path}: no room for LC_CODE_SIGNATURE; "
+                     "link with -headerpad_max_install_names")
         struct.pack_into("<II", data, 16, thin.ncmds + 1, thin.sizeofcmds + 16)
         signature_offset = round_up(len(data), 16)
         data.extend(b"\0" * (signature_offset - len(data)))
