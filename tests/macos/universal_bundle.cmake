@@ -1,15 +1,16 @@
-# cmake -DARM64=<Plovix.app> -DX86_64=<Plovix.app> -DLIPO=<llvm-lipo> -DOUTPUT=<folder>
-#       -P universal_bundle.cmake
+# cmake -DARM64=<Plovix.app> -DX86_64=<Plovix.app> -DOUTPUT=<folder> -P universal_bundle.cmake
 # Assembles <folder>/Plovix.app from the two macOS builds, as a Mac's deployment leaves it: one
 # universal executable of both, the bundle's Info.plist and Resources, and in Frameworks and PlugIns
 # named placeholders of the Qt frameworks and the cocoa platform plugin that macdeployqt copies
 # there on a Mac (none can be had here). Then zips it into <folder>/Plovix.zip as make package does
 # on a Mac, links kept.
-foreach(variable ARM64 X86_64 LIPO OUTPUT)
+foreach(variable ARM64 X86_64 OUTPUT)
   if(NOT ${variable})
     message(FATAL_ERROR "universal_bundle.cmake needs -D${variable}=...")
   endif()
 endforeach()
+# Debian's llvm package (tools/debian-packages-tests) names it after its version.
+find_program(LIPO NAMES llvm-lipo llvm-lipo-14 REQUIRED)
 
 set(executable Contents/MacOS/Plovix)
 # Everything but the executable is made from the same sources: both builds must agree on it.
