@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """bundle_check.py <check> <Plovix.app> [argument...]: checks a macOS application bundle as a Mac
-reads it, with nothing of Apple's. Each check prints what it found and exits non-zero, naming the
-fault, on the first thing a Mac would refuse.
+reads it, with nothing of Apple's. Each check prints what it found, or exits non-zero naming the
+first fault it finds.
 
   info-plist <app> <identifier>   Info.plist parses; its keys have the types and values macOS needs
   executable <app> <arch>...      the executable holds exactly these architectures, each loading
