@@ -41,13 +41,26 @@ def expect(condition, message):
         raise Fault(message)
 
 
+class Keys(dict):
+    """A dictionary of Info.plist that refuses a key twice: which of the two macOS would read is
+    not what the checks may guess."""
+
+    def __setitem__(self, key, value):
+        expect(key not in self, f"Info.plist has {key} twice")
+        super().__setitem__(key, value)
+
+
 def info(app):
     with open(app / "Contents" / "Info.plist", "rb") as file:
-        return plistlib.load(file)
+        return plistlib.load(file, dict_type=Keys)
 
 
 def executable_path(app):
-    return app / "Contents" / "MacOS" / info(app)["CFBundleExecutable"]
+    name = info(app)["CFBundleExecutable"]
+    # macOS looks for it in Contents/MacOS by that name alone.
+    expect(re.fullmatch(r"[^/]+", name) and name not in (".", ".."),
+           f"CFBundleExecutable {name} is no file name")
+    return app / "Contents" / "MacOS" / name
 
 
 def check_info_plist(app, identifier):
@@ -78,7 +91,7 @@ def check_info_plist(app, identifier):
     expect(plist["NSAppleEventsUsageDescription"].strip(), "no words for the Apple events prompt")
     schemes = []
     for entry in plist["CFBundleURLTypes"]:
-        expect(type(entry) is dict, "a CFBundleURLTypes entry is not a dictionary")
+        expect(isinstance(entry, dict), "a CFBundleURLTypes entry is not a dictionary")
         expect(type(entry.get("CFBundleURLName")) is str, "a URL type has no CFBundleURLName")
         expect(type(entry.get("CFBundleURLSchemes")) is list, "a URL type has no schemes")
         schemes += entry["CFBundleURLSchemes"]
@@ -145,12 +158,15 @@ def check_code_directory(architecture, data, blob, code_limit, special):
     hashes = macho.page_hashes(data, code_limit, directory.page_size)
     for index, page_hash in enumerate(hashes):
         expect(directory.slot(index) == page_hash, f"{label}: page {index} differs from its hash")
-    # The hashes of what the signature binds besides the code, where it binds them.
-    for slot, content in special.items():
-        if slot <= directory.special_slots:
-            recorded = directory.slot(-slot)
-            expect(recorded == bytes(32) or recorded == hashlib.sha256(content).digest(),
-                   f"{label}: special slot {slot} differs from its hash")
+    # The hashes of what the signature binds besides the code, where it binds them. A slot the
+    # CodeDirectory claims for what the bundle does not have is not bound only if it is zero.
+    for slot in range(1, directory.special_slots + 1):
+        recorded = directory.slot(-slot)
+        if recorded == bytes(32):
+            continue
+        expect(slot in special, f"{label}: special slot {slot} binds what the bundle does not have")
+        expect(recorded == hashlib.sha256(special[slot]).digest(),
+               f"{label}: special slot {slot} differs from its hash")
     if directory.exec_segment:
         text = macho.Thin(data).segments()["__TEXT"]
         expect(directory.exec_segment[:2] == (text[3], text[4]),
@@ -170,9 +186,13 @@ def check_signature(app):
                f"{architecture}: the signature is not in __LINKEDIT")
         blobs = macho.blobs(data[offset:offset + size])
         expect(macho.CSSLOT_CODEDIRECTORY in blobs, f"{architecture}: no CodeDirectory")
-        # Info.plist (slot 1), the requirements (2) and the entitlements (5) where bound.
+        # Info.plist (slot 1), the resource seal (3), the requirements (2) and the entitlements
+        # (5, and 7 in DER) where bound.
         special = {1: plist_bytes}
-        special.update({slot: blobs[slot] for slot in (2, 5) if slot in blobs})
+        resources = app / "Contents" / "_CodeSignature" / "CodeResources"
+        if resources.is_file():
+            special[3] = resources.read_bytes()
+        special.update({slot: blobs[slot] for slot in (2, 5, 7) if slot in blobs})
         directories = [blobs[kind] for kind in sorted(blobs)
                        if kind == macho.CSSLOT_CODEDIRECTORY
                        or macho.CSSLOT_ALTERNATE_CODEDIRECTORIES <= kind < 0x1005]
@@ -264,8 +284,13 @@ def check_zip(app, archive):
             mode = entries[name].external_attr >> 16
             if path.is_symlink():
                 expect(stat.S_ISLNK(mode), f"{name} is not a link in the zip")
-                expect(zipped.read(name).decode() == os.readlink(path),
-                       f"{name} leads elsewhere in the zip")
+                target = zipped.read(name).decode()
+                expect(target == os.readlink(path), f"{name} leads elsewhere in the zip")
+                # Unzipped anywhere, a link must stay in the bundle: macOS refuses a signed bundle
+                # with a link out of it.
+                reached = os.path.normpath(os.path.join(os.path.dirname(name), target))
+                expect(not os.path.isabs(target) and reached.startswith(app.name + "/"),
+                       f"{name} leads out of the bundle, to {target}")
                 links += 1
             elif path.is_file():
                 expect(stat.S_ISREG(mode), f"{name} is not a file in the zip")

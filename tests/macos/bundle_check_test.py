@@ -31,7 +31,7 @@ class BundleCheckTest(unittest.TestCase):
         self.folder.cleanup()
 
     def refused(self, fault, check, *arguments):
-        with self.assertRaisesRegex(bundle_check.Fault, fault):
+        with self.assertRaisesRegex((bundle_check.Fault, macho.FormatError), fault):
             bundle_check.CHECKS[check](self.app, *arguments)
 
     def edit_plist(self, edit):
@@ -43,6 +43,21 @@ class BundleCheckTest(unittest.TestCase):
     def executable(self):
         return self.app / "Contents" / "MacOS" / "Plovix"
 
+    def fat_entry(self, architecture):
+        """The offset in the file of the fat header's entry of an architecture: cputype,
+        cpusubtype, offset, size, align."""
+        data = self.executable().read_bytes()
+        for index in range(struct.unpack_from(">I", data, 4)[0]):
+            entry = 8 + 20 * index
+            if macho.ARCHITECTURES[struct.unpack_from(">I", data, entry)[0]] == architecture:
+                return entry
+        self.fail(f"no {architecture}")
+
+    def edit_executable(self, offset, fmt, edit):
+        data = bytearray(self.executable().read_bytes())
+        struct.pack_into(fmt, data, offset, edit(*struct.unpack_from(fmt, data, offset)))
+        self.executable().write_bytes(data)
+
     def test_the_bundle_passes_every_check(self):
         identifier = plistlib.loads((APP / "Contents" / "Info.plist").read_bytes())[
             "CFBundleIdentifier"]
@@ -51,6 +66,16 @@ class BundleCheckTest(unittest.TestCase):
                                  ("zip", [ZIP])):
             with self.subTest(check):
                 bundle_check.CHECKS[check](APP, *arguments)
+
+    def test_a_key_twice_is_refused(self):
+        path = self.app / "Contents" / "Info.plist"
+        path.write_bytes(path.read_bytes().replace(
+            b"<dict>", b"<dict><key>CFBundleExecutable</key><string>Other</string>", 1))
+        self.refused("CFBundleExecutable twice", "info-plist", "app.plovix.Plovix")
+
+    def test_an_executable_that_is_no_file_name_is_refused(self):
+        self.edit_plist(lambda plist: plist.update(CFBundleExecutable="../MacOS/Plovix"))
+        self.refused("is no file name", "info-plist", "app.plovix.Plovix")
 
     def test_a_key_of_another_type_is_refused(self):
         self.edit_plist(lambda plist: plist.update(LSUIElement="1"))
@@ -71,6 +96,36 @@ class BundleCheckTest(unittest.TestCase):
     def test_a_minimum_macos_other_than_the_plist_is_refused(self):
         self.edit_plist(lambda plist: plist.update(LSMinimumSystemVersion="12.0"))
         self.refused("Info.plist says 12.0", "executable", "arm64", "x86_64")
+
+    def test_a_slice_off_its_alignment_is_refused(self):
+        entry = self.fat_entry("x86_64")
+        self.edit_executable(entry + 8, ">I", lambda offset: offset + 8)
+        self.refused("not aligned", "executable", "arm64", "x86_64")
+
+    def test_overlapping_slices_are_refused(self):
+        entry = self.fat_entry("x86_64")
+        self.edit_executable(entry + 12, ">I", lambda size: size + 0x10000)
+        self.refused("overlaps", "executable", "arm64", "x86_64")
+
+    def test_a_load_command_size_that_lies_is_refused(self):
+        entry = self.fat_entry("arm64")
+        offset = struct.unpack_from(">I", self.executable().read_bytes(), entry + 8)[0]
+        thin = macho.Thin(self.executable().read_bytes()[offset:])
+        last = thin.commands[-1][1]
+        self.edit_executable(offset + last + 4, "<I", lambda size: size + 8)
+        self.refused("has the size", "executable", "arm64", "x86_64")
+
+    def test_a_special_slot_for_what_the_bundle_lacks_is_refused(self):
+        # The x86_64 signature's CodeDirectory claims two special slots: Info.plist's, left zero
+        # (not bound), and the requirements', which the signature does not hold.
+        entry = self.fat_entry("x86_64")
+        offset = struct.unpack_from(">I", self.executable().read_bytes(), entry + 8)[0]
+        signature = macho.Thin(self.executable().read_bytes()[offset:]).code_signature()[1]
+        directory = offset + signature + 20
+        hash_offset = struct.unpack_from(">I", self.executable().read_bytes(), directory + 16)[0]
+        self.edit_executable(directory + 24, ">I", lambda slots: 2)
+        self.edit_executable(directory + hash_offset - 32, ">32s", lambda _: bytes(32))
+        self.refused("special slot 2 binds", "signature")
 
     def test_a_changed_byte_of_code_is_refused_in_each_architecture(self):
         original = self.executable().read_bytes()
@@ -121,6 +176,17 @@ class BundleCheckTest(unittest.TestCase):
                     path = pathlib.Path(folder) / name
                     zipped.write(path, os.path.relpath(path, self.app.parent))
         self.refused("Current", "zip", archive)
+
+    def test_a_link_out_of_the_bundle_is_refused(self):
+        os.symlink("../../..", self.app / "Contents" / "Resources" / "outside")
+        archive = pathlib.Path(self.folder.name) / "outside.zip"
+        with zipfile.ZipFile(ZIP) as original, zipfile.ZipFile(archive, "w") as zipped:
+            for entry in original.infolist():
+                zipped.writestr(entry, original.read(entry))
+            link = zipfile.ZipInfo(f"{self.app.name}/Contents/Resources/outside")
+            link.external_attr = 0o120777 << 16
+            zipped.writestr(link, "../../..")
+        self.refused("leads out of the bundle", "zip", archive)
 
 
 if __name__ == "__main__":

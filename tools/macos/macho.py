@@ -6,6 +6,8 @@ import hashlib
 import struct
 
 FAT_MAGIC = 0xCAFEBABE
+# A slice's offset is a multiple of 2^align: a page of 4096 bytes at least.
+FAT_MINIMUM_ALIGN = 12
 MH_MAGIC_64 = 0xFEEDFACF
 MH_EXECUTE = 0x2
 ARCHITECTURES = {0x0100000C: "arm64", 0x01000007: "x86_64"}
@@ -41,10 +43,20 @@ def slices(data):
     if struct.unpack_from(">I", data)[0] == FAT_MAGIC:
         count = struct.unpack_from(">I", data, 4)[0]
         found = []
+        # Each slice whole in the file, aligned as its table entry says and at least to a page, for
+        # macOS maps it from there, and apart from the table and from every other slice.
+        taken = [(0, 8 + 20 * count)]
         for index in range(count):
-            cputype, _, offset, size, _ = struct.unpack_from(">iiIII", data, 8 + 20 * index)
-            found.append((ARCHITECTURES.get(cputype & 0xFFFFFFFF, hex(cputype)),
-                          data[offset:offset + size]))
+            cputype, _, offset, size, align = struct.unpack_from(">iiIII", data, 8 + 20 * index)
+            architecture = ARCHITECTURES.get(cputype & 0xFFFFFFFF, hex(cputype))
+            if offset + size > len(data):
+                raise FormatError(f"{architecture}'s slice ends past the file")
+            if align < FAT_MINIMUM_ALIGN or align > 15 or offset % (1 << align):
+                raise FormatError(f"{architecture}'s slice at {offset} is not aligned to 2^{align}")
+            if any(offset < end and start < offset + size for start, end in taken):
+                raise FormatError(f"{architecture}'s slice overlaps another part of the file")
+            taken.append((offset, offset + size))
+            found.append((architecture, data[offset:offset + size]))
         return found
     return [(Thin(data).architecture, data)]
 
@@ -59,17 +71,32 @@ class Thin:
         if magic != MH_MAGIC_64:
             raise FormatError("not a 64-bit Mach-O file")
         self.architecture = ARCHITECTURES.get(cputype & 0xFFFFFFFF, hex(cputype))
-        # (cmd, offset in the file, cmdsize) of each load command, in order.
+        # (cmd, offset in the file, cmdsize) of each load command, in order. As dyld reads them:
+        # each a multiple of 8 bytes, together exactly sizeofcmds.
         self.commands = []
         offset = MACH_HEADER_64_SIZE
-        for _ in range(self.ncmds):
+        end = MACH_HEADER_64_SIZE + self.sizeofcmds
+        if end > len(data):
+            raise FormatError("the load commands end past the file")
+        for index in range(self.ncmds):
+            if offset + 8 > end:
+                raise FormatError(f"load command {index} starts past sizeofcmds")
             cmd, size = struct.unpack_from("<II", data, offset)
+            if size < 8 or size % 8 or offset + size > end:
+                raise FormatError(f"load command {index} ({cmd:#x}) has the size {size}")
             self.commands.append((cmd, offset, size))
             offset += size
+        if offset != end:
+            raise FormatError(f"the load commands take {offset - MACH_HEADER_64_SIZE} bytes, "
+                              f"sizeofcmds says {self.sizeofcmds}")
 
     def _string(self, command_offset, string_offset):
-        start = command_offset + string_offset
-        return self.data[start:self.data.index(b"\0", start)].decode()
+        # A load command's string lies within the command, ended by a zero byte.
+        size = next(size for _, offset, size in self.commands if offset == command_offset)
+        field = self.data[command_offset + string_offset:command_offset + size]
+        if string_offset >= size or b"\0" not in field:
+            raise FormatError(f"a load command's string at {string_offset} is outside it")
+        return field[:field.index(b"\0")].decode()
 
     def segments(self):
         """name: (offset of the command, vmaddr, vmsize, fileoff, filesize, first section's
@@ -130,7 +157,11 @@ def blobs(signature):
     found = {}
     for index in range(count):
         kind, offset = struct.unpack_from(">II", signature, 12 + 8 * index)
+        if kind in found or offset + 8 > length:
+            raise FormatError(f"the signature's blob {kind:#x} is twice in it or outside it")
         blob_length = struct.unpack_from(">I", signature, offset + 4)[0]
+        if offset + blob_length > length:
+            raise FormatError(f"the signature's blob {kind:#x} ends past the signature")
         found[kind] = signature[offset:offset + blob_length]
     return found
 
