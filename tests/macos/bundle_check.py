@@ -254,6 +254,8 @@ def check_icns(app):
         expect(offset + 8 <= len(data), "an icns element is cut short")
         kind, length = struct.unpack_from(">4sI", data, offset)
         expect(length >= 8 and offset + length <= len(data), f"icns element {kind} is cut short")
+        # Which of two images of one type macOS would show is not what the check may guess.
+        expect(kind not in images, f"icns element {kind} is twice")
         images[kind] = data[offset + 8:offset + length]
         offset += length
     for kind, side in ICNS_IMAGES.items():

@@ -167,6 +167,14 @@ class BundleCheckTest(unittest.TestCase):
         icns.write_bytes(b"icns" + struct.pack(">I", 8 + len(elements)) + elements)
         self.refused("no ic10", "icns")
 
+    def test_an_icns_with_a_type_twice_is_refused(self):
+        icns = self.app / "Contents" / "Resources" / "Plovix.icns"
+        data = icns.read_bytes()
+        first = struct.unpack_from(">I", data, 12)[0]
+        elements = data[8:8 + first] + data[8:]
+        icns.write_bytes(b"icns" + struct.pack(">I", 8 + len(elements)) + elements)
+        self.refused("is twice", "icns")
+
     def test_a_zip_that_follows_the_links_is_refused(self):
         archive = pathlib.Path(self.folder.name) / "followed.zip"
         with zipfile.ZipFile(archive, "w") as zipped:
