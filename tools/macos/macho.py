@@ -51,7 +51,7 @@ def slices(data):
             architecture = ARCHITECTURES.get(cputype & 0xFFFFFFFF, hex(cputype))
             if offset + size > len(data):
                 raise FormatError(f"{architecture}'s slice ends past the file")
-            if align < FAT_MINIMUM_ALIGN or align > 15 or offset % (1 << align):
+            if align < FAT_MINIMUM_ALIGN or offset % (1 << align):
                 raise FormatError(f"{architecture}'s slice at {offset} is not aligned to 2^{align}")
             if any(offset < end and start < offset + size for start, end in taken):
                 raise FormatError(f"{architecture}'s slice overlaps another part of the file")
