@@ -3,12 +3,12 @@
 // Disturb on (the session's notification settings), and extended again turn it off.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 
 #include "desktop/desktop_session.h"
 #include "sessions/display_config.h"
+#include "sessions/plovix_in_session.h"
 #include "sessions/real_session.h"
 #include "sessions/status_notifier_menu.h"
 #include "support/temporary_folder.h"
@@ -32,12 +32,7 @@ std::vector<std::size_t> Layout(const SessionBusClient& bus) {
 TEST(RealMirroringTest, GnomeMirroredDisplaysSwitchPresentationModeOnAndExtendedOff) {
   RealSession session(DesktopKind::GnomeTwoMonitors);
   // The option on in the user's preferences, from the start.
-  const fs::path preferences = session.ConfigHome() / "Plovix" / "Plovix.pref";
-  fs::create_directories(preferences.parent_path());
-  Support::WriteFile(preferences, R"({"AutoPresentationMode":true})");
-  for (const fs::path& path : {preferences.parent_path(), preferences}) {
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-  }
+  ASSERT_TRUE(WritePlovixOptions(session, R"({"AutoPresentationMode":true})"));
   const fs::path log = session.Home() / "plovix.log";
   const auto plovix = session.StartAsUser({session.Provide(PLOVIX_EXECUTABLE).string()}, log);
   ASSERT_TRUE(WaitUntil(

@@ -5,7 +5,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "platform/linux/window_channel/gnome_shell/shell_extension_channel.h"
 #include "sessions/gnome_shell.h"
 #include "sessions/observed_windows.h"
+#include "sessions/plovix_in_session.h"
 #include "sessions/real_session.h"
 #include "sessions/wayland_test_window.h"
 #include "support/temporary_folder.h"
@@ -230,13 +230,8 @@ TEST(GnomeWindowsExtensionTest, PlovixEnablesTheExtensionTheShellFoundAtItsStart
 TEST(GnomeWindowsExtensionTest, InstalledDuringTheSessionTheUserIsToldOnceToLogInAgain) {
   RealSession session(DesktopKind::GnomeExtensionAfterStart);
   GnomeShell::InstallWindowsExtension(session.DataHome());
-  const std::filesystem::path preferences = session.ConfigHome() / "Plovix" / "Plovix.pref";
-  std::filesystem::create_directories(preferences.parent_path());
-  Support::WriteFile(preferences, R"({"DisableNotifications":false,"HideDesktopIcons":false,)"
-                                  R"("HideActiveApps":true})");
-  for (const std::filesystem::path& path : {preferences.parent_path(), preferences}) {
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-  }
+  ASSERT_TRUE(WritePlovixOptions(
+      session, R"({"DisableNotifications":false,"HideDesktopIcons":false,"HideActiveApps":true})"));
   const std::string plovix = session.Provide(PLOVIX_EXECUTABLE).string();
   const std::filesystem::path log = session.Home() / "plovix.log";
   const auto running = session.StartAsUser({plovix}, log);
@@ -285,15 +280,8 @@ new GLib.MainLoop(null, false).run();
 )";
 
 TEST(GnomeWindowsExtensionTest, AProgramWithKWinsNameDoesNotStandInForTheShell) {
-  namespace fs = std::filesystem;
-  constexpr uid_t kNobody = 65534;
   RealSession session(DesktopKind::GnomeWithWindowsExtension);
-  const fs::path folder = session.ConfigHome() / "Plovix";
-  fs::create_directories(folder);
-  Support::WriteFile(folder / "Plovix.pref", R"({"HideActiveApps":true})");
-  for (const fs::path& path : {folder, folder / "Plovix.pref"}) {
-    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-  }
+  ASSERT_TRUE(WritePlovixOptions(session, R"({"HideActiveApps":true})"));
   const WaylandTestWindow editor(session, "app.plovix.tests.Editor", "Plovix test editor");
   ASSERT_TRUE(WaitUntil([&] { return editor.Shown(); }, seconds(30)));
   const auto standIn =

@@ -2,13 +2,13 @@
 // whose X server has several RandR outputs; seen through the desktop's own Do Not Disturb.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
 #include "desktop/desktop_session.h"
+#include "sessions/plovix_in_session.h"
 #include "sessions/real_session.h"
 #include "sessions/session_failure_screenshot.h"
 #include "sessions/status_notifier_menu.h"
@@ -17,7 +17,6 @@
 namespace Sessions {
 namespace {
 
-namespace fs = std::filesystem;
 using ::Desktop::WaitUntil;
 using std::chrono::seconds;
 
@@ -26,12 +25,7 @@ class MirroringSessionTest : public ::testing::TestWithParam<DesktopKind> {
   void SetUp() override {
     session = std::make_unique<RealSession>(GetParam(), ::Desktop::Outputs::Several);
     // The option set, in a file of the session's user.
-    const fs::path folder = session->ConfigHome() / "Plovix";
-    fs::create_directories(folder);
-    Support::WriteFile(folder / "Plovix.pref", R"({"AutoPresentationMode":true})");
-    for (const fs::path& path : {folder, folder / "Plovix.pref"}) {
-      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-    }
+    ASSERT_TRUE(WritePlovixOptions(*session, R"({"AutoPresentationMode":true})"));
     plovix = session->StartAsUser({session->Provide(PLOVIX_EXECUTABLE).string()},
                                   session->Home() / "plovix.log");
     ASSERT_TRUE(
@@ -55,7 +49,6 @@ class MirroringSessionTest : public ::testing::TestWithParam<DesktopKind> {
     }
   }
 
-  static constexpr uid_t kNobody = 65534;
   std::unique_ptr<RealSession> session;
   std::unique_ptr<::Desktop::Process> plovix;
 };

@@ -12,11 +12,8 @@ namespace Sessions {
 
 namespace fs = std::filesystem;
 
-PlovixInSession::PlovixInSession(const RealSession& session)
-    : mSession(session), mFile(session.Provide(PLOVIX_EXECUTABLE).string()) {}
-
-::testing::AssertionResult PlovixInSession::Options(const std::string& json) const {
-  const fs::path preferences = mSession.ConfigHome() / "Plovix" / "Plovix.pref";
+::testing::AssertionResult WritePlovixOptions(const RealSession& session, const std::string& json) {
+  const fs::path preferences = session.ConfigHome() / "Plovix" / "Plovix.pref";
   fs::create_directories(preferences.parent_path());
   Support::WriteFile(preferences, json);
   for (const fs::path& path : {preferences.parent_path(), preferences}) {
@@ -25,6 +22,13 @@ PlovixInSession::PlovixInSession(const RealSession& session)
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+PlovixInSession::PlovixInSession(const RealSession& session)
+    : mSession(session), mFile(session.Provide(PLOVIX_EXECUTABLE).string()) {}
+
+::testing::AssertionResult PlovixInSession::Options(const std::string& json) const {
+  return WritePlovixOptions(mSession, json);
 }
 
 ::testing::AssertionResult PlovixInSession::Start(const std::vector<std::string>& environment) {

@@ -14,6 +14,10 @@ namespace Sessions {
 // Plovix as the session's user runs it, from a copy of its own, and what a test reads of it: its
 // options in the user's preferences file, its command line's answers and its log. Ended with the
 // object.
+// The user's options in the session's preferences file, as the settings window writes them, the
+// file and its folder the session's user's.
+::testing::AssertionResult WritePlovixOptions(const RealSession& session, const std::string& json);
+
 class PlovixInSession {
  public:
   explicit PlovixInSession(const RealSession& session);

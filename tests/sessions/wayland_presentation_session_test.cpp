@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -157,13 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandPresentationTest,
 TEST(KWinRestartTest, PlovixFollowsTheWindowsOfTheNewKWin) {
   RealSession session(DesktopKind::KdeWayland);
   const std::string plovixFile = session.Provide(PLOVIX_EXECUTABLE).string();
-  const fs::path preferences = session.ConfigHome() / "Plovix" / "Plovix.pref";
-  fs::create_directories(preferences.parent_path());
-  Support::WriteFile(preferences, R"({"AutoPresentationMode":true,"DisableNotifications":false,)"
-                                  R"("HideDesktopIcons":false,"HideActiveApps":true})");
-  for (const fs::path& path : {preferences.parent_path(), preferences}) {
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-  }
+  ASSERT_TRUE(WritePlovixOptions(session,
+                                 R"({"AutoPresentationMode":true,"DisableNotifications":false,)"
+                                 R"("HideDesktopIcons":false,"HideActiveApps":true})"));
   const auto ask = [&](const char* option) {
     try {
       return session.RunAsUser({plovixFile, option});

@@ -2,7 +2,6 @@
 // manager; and Plovix itself on KWin's Wayland, driven by its command line.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "desktop/desktop_session.h"
 #include "sessions/observed_windows.h"
+#include "sessions/plovix_in_session.h"
 #include "sessions/real_session.h"
 #include "sessions/session_failure_screenshot.h"
 #include "sessions/status_notifier_menu.h"
@@ -119,14 +119,8 @@ TEST(KdeWaylandTest, PlovixAnswersItsCommandLineAndItsMenuAndTheNotificationsFol
 // them in a report or two, not once per window with all of them in each.
 TEST(KdeWaylandTest, HidingManyWindowsIsToldInAFewReports) {
   constexpr int kWindows = 100;
-  constexpr uid_t kNobody = 65534;
   RealSession session(DesktopKind::KdeWayland);
-  const fs::path folder = session.ConfigHome() / "Plovix";
-  fs::create_directories(folder);
-  Support::WriteFile(folder / "Plovix.pref", R"({"HideActiveApps":true})");
-  for (const fs::path& path : {folder, folder / "Plovix.pref"}) {
-    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-  }
+  ASSERT_TRUE(WritePlovixOptions(session, R"({"HideActiveApps":true})"));
   const WaylandTestWindow many(session, "app.plovix.tests.Many", "Plovix test many", kWindows);
   const auto shownAre = [&](bool minimized) {
     return [&, minimized](const std::vector<ObservedWindow>& windows) {
